@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "editor/form_description.h"
+#include "settings_file/settings_file.h"
+
+namespace errors {
+class RunTimeError;
+}
+
+namespace editor {
+
+// What the window's commands need from a toolkit. A front end maps it onto real widgets and
+// dialogs; tests script it.
+class FormView {
+ public:
+  FormView() = default;
+  FormView(const FormView&) = delete;
+  FormView& operator=(const FormView&) = delete;
+  virtual ~FormView() = default;
+
+  // Texts are UTF-8.
+  [[nodiscard]] virtual std::string BoxText(ControlId box) const = 0;
+  virtual void SetBoxText(ControlId box, std::string_view text) = 0;
+  virtual void EnableSave() = 0;
+  // Moves the keyboard focus to box and selects its whole text.
+  virtual void FocusBox(ControlId box) = 0;
+  // Shows the modal Open dialog with these filters and this file name; returns the full path
+  // chosen, or an empty path when the user cancelled.
+  [[nodiscard]] virtual std::filesystem::path ChooseFileToOpen(std::span<const FileFilter> filters,
+                                                               std::string_view fileName) = 0;
+  // Shows the error report and returns when the user has dismissed it.
+  virtual void ReportError(const errors::RunTimeError& error) = 0;
+};
+
+// A text box, the record field it edits and the label that names it.
+struct BoxField {
+  ControlId box;
+  ControlId label;
+  std::int16_t settings_file::SettingsValues::*field;
+};
+
+// The five boxes from top to bottom, which is also ascending record order.
+[[nodiscard]] std::span<const BoxField> BoxFields();
+
+// The editor window's state and commands. Every failure is reported through the view and leaves
+// the window running in the state it had reached.
+class Form1 {
+ public:
+  explicit Form1(FormView& view) : m_view(view) {}
+
+  // Load of Form1.
+  void Start();
+  // Click of cmdLoad1.
+  void Load();
+  // Click of cmdSave1.
+  void Save();
+
+  [[nodiscard]] const std::filesystem::path& FilePath() const { return m_filePath; }
+  [[nodiscard]] const settings_file::SettingsValues& Values() const { return m_values; }
+  [[nodiscard]] bool SaveEnabled() const { return m_saveEnabled; }
+
+ private:
+  FormView& m_view;
+  std::filesystem::path m_filePath;
+  settings_file::SettingsValues m_values;
+  bool m_saveEnabled = false;
+};
+
+}  // namespace editor

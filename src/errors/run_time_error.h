@@ -1,0 +1,46 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace errors {
+
+// Every failure the editor reports is one of these.
+enum class ErrorCode {
+  Overflow,
+  FileNotFound,
+  PathNotFound,
+  PermissionDenied,
+  DiskFull,
+  DeviceIoError,
+};
+
+struct ErrorInfo {
+  int number;
+  std::string_view description;
+};
+
+// The one table of error numbers and descriptions; the numbers are those of the classic Basic
+// run-time errors, which players of the game's era know from its own tools.
+[[nodiscard]] ErrorInfo Describe(ErrorCode code);
+
+class RunTimeError : public std::runtime_error {
+ public:
+  // detail says what in particular went wrong: which box, which path and the OS's reason.
+  RunTimeError(ErrorCode code, std::string detail);
+
+  [[nodiscard]] ErrorCode Code() const { return m_code; }
+  [[nodiscard]] int Number() const { return Describe(m_code).number; }
+  [[nodiscard]] std::string_view Description() const { return Describe(m_code).description; }
+  [[nodiscard]] const std::string& Detail() const { return m_detail; }
+
+ private:
+  ErrorCode m_code;
+  std::string m_detail;
+};
+
+// The text of the error report the user sees: number, description, then the detail.
+[[nodiscard]] std::string ReportText(const RunTimeError& error);
+
+}  // namespace errors

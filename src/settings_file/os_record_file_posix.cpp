@@ -1,0 +1,170 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "settings_file/file_error.h"
+#include "settings_file/record_file.h"
+
+namespace settings_file {
+
+namespace {
+
+using errors::ErrorCode;
+
+ErrorCode CodeForErrno(int error, const std::filesystem::path& path) {
+  switch (error) {
+    case ENOENT:
+      return ParentFolderExists(path) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return ErrorCode::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return ErrorCode::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return ErrorCode::DiskFull;
+    default:
+      return ErrorCode::DeviceIoError;
+  }
+}
+
+[[noreturn]] void ThrowErrno(int error, const std::filesystem::path& path) {
+  throw FileError(CodeForErrno(error, path), path, std::generic_category().message(error));
+}
+
+int OpenFd(const std::filesystem::path& path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool IsAccessRefusal(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+// Opens for reading and writing, creating a missing file. O_EXCL on creation never follows a
+// symbolic link, so a dangling link is reported instead of creating a stray file at its target.
+int OpenReadWrite(const std::filesystem::path& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = OpenFd(path, O_RDWR);
+    if (fd >= 0 || errno != ENOENT) {
+      return fd;
+    }
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0) {
+      errno = ENOENT;
+      return -1;
+    }
+    const int created = OpenFd(path, O_RDWR | O_CREAT | O_EXCL);
+    if (created >= 0 || errno != EEXIST) {
+      return created;
+    }
+  }
+  return -1;
+}
+
+class PosixRecordFile final : public RecordFile {
+ public:
+  PosixRecordFile(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
+  PosixRecordFile(const PosixRecordFile&) = delete;
+  PosixRecordFile& operator=(const PosixRecordFile&) = delete;
+  ~PosixRecordFile() override {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t got = ::pread(m_fd, buffer.data() + done, buffer.size() - done,
+                                  static_cast<off_t>(offset + done));
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        ThrowErrno(errno, m_path);
+      }
+      if (got == 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+      if (put < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        ThrowErrno(errno, m_path);
+      }
+      if (put == 0) {
+        throw FileError(ErrorCode::DeviceIoError, m_path, "the system wrote nothing");
+      }
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  void Flush() override {
+    // EINVAL: a special file such as a character device has nothing to synchronise.
+    if (::fsync(m_fd) != 0 && errno != EINVAL) {
+      ThrowErrno(errno, m_path);
+    }
+  }
+
+  void Close() override {
+    const int fd = m_fd;
+    m_fd = -1;
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) {
+      ThrowErrno(errno, m_path);
+    }
+  }
+
+ private:
+  int m_fd;
+  std::filesystem::path m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
+  int fd = OpenReadWrite(path);
+  if (fd < 0 && mode == OpenMode::ReadWriteOrReadOnly && IsAccessRefusal(errno)) {
+    fd = OpenFd(path, O_RDONLY);
+  }
+  if (fd < 0) {
+    ThrowErrno(errno, path);
+  }
+  auto file = std::make_unique<PosixRecordFile>(fd, path);
+  if (mode == OpenMode::ReadWriteOrReadOnly) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+      ThrowErrno(errno, path);
+    }
+    if (S_ISDIR(status.st_mode)) {
+      ThrowErrno(EISDIR, path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+      throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
+    }
+  }
+  return file;
+}
+
+}  // namespace settings_file

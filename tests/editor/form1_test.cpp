@@ -1,0 +1,231 @@
+#include "editor/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+#include "errors/run_time_error.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using editor::ControlId;
+using editor::Form1;
+using test_support::Bytes;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+// A window that answers the Open dialog from a script and records what the user would see.
+class ScriptedView final : public editor::FormView {
+ public:
+  [[nodiscard]] std::string BoxText(ControlId box) const override {
+    const auto found = texts.find(box);
+    return found == texts.end() ? std::string() : found->second;
+  }
+  void SetBoxText(ControlId box, std::string_view text) override { texts[box] = text; }
+  void EnableSave() override { saveEnabled = true; }
+  void FocusBox(ControlId box) override { focus = box; }
+  std::filesystem::path ChooseFileToOpen(std::span<const editor::FileFilter> filters,
+                                         std::string_view fileName) override {
+    dialogFilters.assign(filters.begin(), filters.end());
+    dialogFileNames.emplace_back(fileName);
+    if (answers.empty()) {
+      ADD_FAILURE() << "the dialog was shown with no answer scripted";
+      return {};
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ReportError(const errors::RunTimeError& error) override { reports.push_back(error); }
+
+  std::map<ControlId, std::string> texts;
+  bool saveEnabled = false;
+  std::optional<ControlId> focus;
+  std::deque<std::filesystem::path> answers;
+  std::vector<editor::FileFilter> dialogFilters;
+  std::vector<std::string> dialogFileNames;
+  std::vector<errors::RunTimeError> reports;
+};
+
+const Bytes kFirstFile{0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22,
+                       0x78, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33};
+
+class Form1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(first, kFirstFile);
+    WriteBytes(second, Bytes(14, 0));
+    form.Start();
+  }
+
+  void LoadFile(const std::filesystem::path& path) {
+    view.answers.push_back(path);
+    form.Load();
+  }
+
+  void Type(ControlId box, std::string text) { view.texts[box] = std::move(text); }
+
+  TempFolder folder;
+  std::filesystem::path first = folder / "settings.ini";
+  std::filesystem::path second = folder / "second.ini";
+  ScriptedView view;
+  Form1 form{view};
+};
+
+TEST_F(Form1Test, StartsWithNoFileSaveDisabledAndTheFocusInTheBottomBox) {
+  EXPECT_TRUE(form.FilePath().empty());
+  EXPECT_FALSE(form.SaveEnabled());
+  EXPECT_FALSE(view.saveEnabled);
+  EXPECT_EQ(view.focus, ControlId::txtSLI);
+}
+
+TEST_F(Form1Test, LoadShowsTheFiveValuesFromTheTopBoxDownAndEnablesSave) {
+  LoadFile(first);
+  EXPECT_EQ(view.texts[ControlId::txtSTI], "-5");
+  EXPECT_EQ(view.texts[ControlId::txtSCL], "0");
+  EXPECT_EQ(view.texts[ControlId::txtSN], "120");
+  EXPECT_EQ(view.texts[ControlId::txtSMT], "32767");
+  EXPECT_EQ(view.texts[ControlId::txtSLI], "-32768");
+  EXPECT_EQ(form.FilePath(), first);
+  EXPECT_TRUE(form.SaveEnabled());
+  EXPECT_TRUE(view.saveEnabled);
+  EXPECT_EQ(ReadBytes(first), kFirstFile) << "a Load never writes";
+}
+
+TEST_F(Form1Test, EveryLoadOpensTheDialogWithTheFiltersAndAnEmptyFileName) {
+  LoadFile(first);
+  LoadFile(second);
+  ASSERT_EQ(view.dialogFileNames.size(), 2U);
+  EXPECT_EQ(view.dialogFileNames[0], "");
+  EXPECT_EQ(view.dialogFileNames[1], "");
+  ASSERT_EQ(view.dialogFilters.size(), 2U);
+  EXPECT_EQ(view.dialogFilters[0].description, "Setting.ini");
+  EXPECT_EQ(view.dialogFilters[1].pattern, "*.*");
+}
+
+TEST_F(Form1Test, CancelOnTheFirstLoadChangesNothing) {
+  LoadFile({});
+  EXPECT_TRUE(form.FilePath().empty());
+  EXPECT_FALSE(view.saveEnabled);
+  EXPECT_TRUE(view.texts.empty());
+  EXPECT_TRUE(view.reports.empty());
+}
+
+TEST_F(Form1Test, CancelAfterALoadKeepsThePathTheEditsAndSave) {
+  LoadFile(first);
+  Type(ControlId::txtSN, "77");
+  LoadFile({});
+  EXPECT_EQ(form.FilePath(), first);
+  EXPECT_EQ(view.texts[ControlId::txtSN], "77");
+  EXPECT_TRUE(view.saveEnabled);
+}
+
+TEST_F(Form1Test, ASecondLoadReplacesEditsAndLaterSavesGoToTheSecondFile) {
+  LoadFile(first);
+  Type(ControlId::txtSTI, "999");
+  LoadFile(second);
+  EXPECT_EQ(view.texts[ControlId::txtSTI], "0");
+  Type(ControlId::txtSCL, "3");
+  form.Save();
+  EXPECT_EQ(ReadBytes(first), kFirstFile);
+  EXPECT_EQ(ReadBytes(second), (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Form1Test, SaveWritesTheTypedValuesAndLeavesTheTextsAsTyped) {
+  LoadFile(first);
+  Type(ControlId::txtSTI, "12abc");
+  Type(ControlId::txtSCL, "");
+  Type(ControlId::txtSN, " 7 ");
+  Type(ControlId::txtSMT, "1 000");
+  Type(ControlId::txtSLI, "-4.5");
+  form.Save();
+  EXPECT_TRUE(view.reports.empty());
+  const Bytes expected{0x11, 0x11, 12,   0,    0,    0,    0x22, 0x22,
+                       7,    0,    0xE8, 0x03, 0xFC, 0xFF, 0x33, 0x33};
+  EXPECT_EQ(ReadBytes(first), expected);
+  EXPECT_EQ(view.texts[ControlId::txtSTI], "12abc");
+  EXPECT_EQ(view.texts[ControlId::txtSLI], "-4.5");
+  EXPECT_TRUE(view.saveEnabled);
+  form.Save();
+  EXPECT_EQ(ReadBytes(first), expected) << "two Saves in a row write the same bytes";
+}
+
+TEST_F(Form1Test, AnOverflowInTheLastBoxLeavesTheFileUntouchedAndNamesTheBox) {
+  LoadFile(first);
+  Type(ControlId::txtSTI, "1");
+  Type(ControlId::txtSLI, "32767.5");
+  form.Save();
+  EXPECT_EQ(ReadBytes(first), kFirstFile);
+  ASSERT_EQ(view.reports.size(), 1U);
+  const auto& report = view.reports[0];
+  EXPECT_EQ(report.Number(), 6);
+  EXPECT_EQ(report.Detail(),
+            "The box \"Interval of timer on 'form4':\" holds \"32767.5\", which is outside the "
+            "range -32768 to 32767.");
+  EXPECT_EQ(view.focus, ControlId::txtSLI);
+  EXPECT_EQ(view.texts[ControlId::txtSLI], "32767.5");
+  EXPECT_EQ(form.Values().STI, 1) << "boxes above the failing one have been converted";
+}
+
+TEST_F(Form1Test, AnOverflowStopsAtTheFirstBadBox) {
+  LoadFile(first);
+  Type(ControlId::txtSN, "-32769");
+  Type(ControlId::txtSLI, "99999");
+  form.Save();
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_NE(view.reports[0].Detail().find("Maximal number of tanks"), std::string::npos);
+  EXPECT_EQ(view.focus, ControlId::txtSN);
+}
+
+TEST_F(Form1Test, AVeryLongTextIsQuotedShortInTheReport) {
+  LoadFile(first);
+  Type(ControlId::txtSTI, std::string(5000, '9'));
+  form.Save();
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_LT(view.reports[0].Detail().size(), 200U);
+  EXPECT_NE(view.reports[0].Detail().find("9999...\""), std::string::npos);
+}
+
+TEST_F(Form1Test, AFailedLoadKeepsThePathTheBoxesAndSave) {
+  LoadFile(first);
+  Type(ControlId::txtSN, "55");
+  const auto lost = folder / "gone" / "settings.ini";
+  LoadFile(lost);
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_EQ(view.reports[0].Number(), 76);
+  EXPECT_NE(view.reports[0].Detail().find(lost.string()), std::string::npos);
+  EXPECT_EQ(form.FilePath(), first);
+  EXPECT_EQ(view.texts[ControlId::txtSN], "55");
+  // Saving now writes the values in the boxes into the file they came from.
+  form.Save();
+  EXPECT_EQ(ReadBytes(first)[8], 55);
+}
+
+TEST_F(Form1Test, AFailedFirstLoadLeavesSaveDisabled) {
+  LoadFile(folder / "gone" / "x.ini");
+  EXPECT_FALSE(view.saveEnabled);
+  EXPECT_TRUE(form.FilePath().empty());
+  form.Save();
+  EXPECT_EQ(view.reports.size(), 1U) << "Save does nothing while it is disabled";
+}
+
+TEST_F(Form1Test, ASaveAfterTheFolderWasRemovedReportsThePathAndKeepsTheTexts) {
+  const auto sub = folder / "sub";
+  std::filesystem::create_directory(sub);
+  WriteBytes(sub / "settings.ini", Bytes(14, 0));
+  LoadFile(sub / "settings.ini");
+  Type(ControlId::txtSMT, "8");
+  std::filesystem::remove_all(sub);
+  form.Save();
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_EQ(view.reports[0].Number(), 76);
+  EXPECT_NE(view.reports[0].Detail().find((sub / "settings.ini").string()), std::string::npos);
+  EXPECT_EQ(view.texts[ControlId::txtSMT], "8");
+  EXPECT_TRUE(view.saveEnabled);
+  EXPECT_FALSE(std::filesystem::exists(sub));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "errors/run_time_error.h"
+#include "settings_file/record_file.h"
+#include "settings_file/settings_file.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using errors::ErrorCode;
+using errors::RunTimeError;
+using settings_file::ReadSettings;
+using settings_file::SettingsValues;
+using settings_file::WriteSettings;
+using test_support::Bytes;
+using test_support::ReadBytes;
+using test_support::RunAsNobody;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+template <typename Operation>
+RunTimeError ErrorOf(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RunTimeError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no error";
+  return {ErrorCode::DeviceIoError, "none"};
+}
+
+// The number and description a user reads, and a detail naming the path and the OS's reason.
+void ExpectFileError(const RunTimeError& error, ErrorCode code, const std::filesystem::path& path,
+                     const std::string& reason) {
+  EXPECT_EQ(error.Code(), code) << error.what();
+  EXPECT_NE(error.Detail().find("\"" + path.string() + "\""), std::string::npos) << error.Detail();
+  EXPECT_NE(error.Detail().find(reason), std::string::npos) << error.Detail();
+}
+
+class FileFailureTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::filesystem::path file = folder / "settings.ini";
+  const Bytes original = Bytes(20, 0xAA);
+};
+
+TEST_F(FileFailureTest, MissingFolderIsPathNotFoundForReadAndWrite) {
+  const auto lost = folder / "gone" / "settings.ini";
+  ExpectFileError(ErrorOf([&] { (void)ReadSettings(lost); }), ErrorCode::PathNotFound, lost,
+                  "No such file or directory");
+  ExpectFileError(ErrorOf([&] { WriteSettings(lost, {}); }), ErrorCode::PathNotFound, lost,
+                  "No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(lost.parent_path()));
+}
+
+TEST_F(FileFailureTest, AFolderInPlaceOfTheFileIsRefused) {
+  std::filesystem::create_directory(file);
+  ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::DeviceIoError, file,
+                  "Is a directory");
+  ExpectFileError(ErrorOf([&] { WriteSettings(file, {}); }), ErrorCode::DeviceIoError, file,
+                  "Is a directory");
+}
+
+TEST_F(FileFailureTest, AFullDiskIsDiskFull) {
+  const std::filesystem::path full = "/dev/full";
+  ExpectFileError(ErrorOf([&] {
+                    WriteSettings(full, {1, 2, 3, 4, 5});
+                  }),
+                  ErrorCode::DiskFull, full, "No space left on device");
+}
+
+TEST_F(FileFailureTest, ReadOfAFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::DeviceIoError, file,
+                  "Not a regular file");
+}
+
+TEST_F(FileFailureTest, ReadOfADeviceIsRefused) {
+  const std::filesystem::path zero = "/dev/zero";
+  ExpectFileError(ErrorOf([&] { (void)ReadSettings(zero); }), ErrorCode::DeviceIoError, zero,
+                  "Not a regular file");
+}
+
+TEST_F(FileFailureTest, ADanglingLinkIsNotFoundAndCreatesNothing) {
+  const auto target = folder / "target.ini";
+  std::filesystem::create_symlink(target, file);
+  ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::FileNotFound, file,
+                  "No such file or directory");
+  ExpectFileError(ErrorOf([&] { WriteSettings(file, {}); }), ErrorCode::FileNotFound, file,
+                  "No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// Permissions only hold for an unprivileged user, so these run as nobody.
+class PermissionTest : public FileFailureTest {
+ protected:
+  void SetUp() override {
+    test_support::OpenUpForNobody(folder.Path());
+    WriteBytes(file, original);
+  }
+};
+
+int ResultCode(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunTimeError& error) {
+    return static_cast<int>(error.Code()) + 1;
+  }
+  return 0;
+}
+
+TEST_F(PermissionTest, AReadOnlyFileCanBeReadButNotWritten) {
+  WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  std::filesystem::permissions(
+      file, std::filesystem::perms::all ^ std::filesystem::perms::owner_write ^
+                std::filesystem::perms::group_write ^ std::filesystem::perms::others_write);
+  EXPECT_EQ(RunAsNobody([&] { return ReadSettings(file).STI; }), 42);
+  EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] {
+                                WriteSettings(file, {1, 1, 1, 1, 1});
+                              }); }),
+            static_cast<int>(ErrorCode::PermissionDenied) + 1);
+  EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(PermissionTest, AFileWithoutReadPermissionIsPermissionDenied) {
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+  EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(file); }); }),
+            static_cast<int>(ErrorCode::PermissionDenied) + 1);
+  EXPECT_EQ(ReadBytes(file), original);
+}
+
+TEST_F(PermissionTest, AMissingFileInAReadOnlyFolderIsNotFoundAndNotCreated) {
+  const auto missing = folder / "other.ini";
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all |
+                                                  std::filesystem::perms::others_read |
+                                                  std::filesystem::perms::others_exec);
+  EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(missing); }); }),
+            static_cast<int>(ErrorCode::FileNotFound) + 1);
+  EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { WriteSettings(missing, {}); }); }),
+            static_cast<int>(ErrorCode::PermissionDenied) + 1);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(PermissionTest, TheTestsReallyRunWithoutPrivilege) {
+  // Guards the tests above against passing vacuously as root.
+  EXPECT_EQ(RunAsNobody([] { return static_cast<int>(::geteuid() == 0); }), 0);
+}
+
+// A file that fails on purpose at one step, standing in for the operating system.
+class FailingFile final : public settings_file::RecordFile {
+ public:
+  enum class Step { None, Read, Write, ShortWrite, Flush };
+  explicit FailingFile(Step failing) : m_failing(failing) {}
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    Fail(Step::Read);
+    std::memset(buffer.data(), 0x11, buffer.size());
+    reads.push_back(offset);
+    return buffer.size();
+  }
+  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
+    Fail(Step::Write);
+    if (m_failing == Step::ShortWrite && offset == 8) {
+      throw RunTimeError(ErrorCode::DeviceIoError, "the system wrote nothing");
+    }
+    writes.push_back(offset);
+    (void)bytes;
+  }
+  void Flush() override {
+    Fail(Step::Flush);
+    flushed = true;
+  }
+  void Close() override {}
+
+  std::vector<std::uint64_t> reads;
+  std::vector<std::uint64_t> writes;
+  bool flushed = false;
+
+ private:
+  void Fail(Step step) const {
+    if (step == m_failing) {
+      throw RunTimeError(ErrorCode::DeviceIoError, "injected");
+    }
+  }
+  Step m_failing;
+};
+
+TEST(RecordRulesTest, TransfersGoInAscendingRecordOrderAndAWriteIsFlushed) {
+  FailingFile file(FailingFile::Step::None);
+  (void)settings_file::ReadSettingsFrom(file);
+  settings_file::WriteSettingsTo(file, {});
+  const std::vector<std::uint64_t> offsets{2, 4, 8, 10, 12};
+  EXPECT_EQ(file.reads, offsets);
+  EXPECT_EQ(file.writes, offsets);
+  EXPECT_TRUE(file.flushed);
+}
+
+TEST(RecordRulesTest, EveryFailingStepIsPassedOnNeverSwallowed) {
+  for (const auto step : {FailingFile::Step::Read, FailingFile::Step::Write,
+                          FailingFile::Step::ShortWrite, FailingFile::Step::Flush}) {
+    FailingFile file(step);
+    EXPECT_THROW(
+        {
+          (void)settings_file::ReadSettingsFrom(file);
+          settings_file::WriteSettingsTo(file, {});
+        },
+        RunTimeError);
+    if (step == FailingFile::Step::ShortWrite) {
+      EXPECT_FALSE(file.flushed) << "a write that failed must not go on to report success";
+    }
+  }
+}
+
+}  // namespace

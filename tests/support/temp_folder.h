@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  [[nodiscard]] const std::filesystem::path& Path() const { return m_path; }
+  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const {
+    return m_path / name;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
+[[nodiscard]] Bytes ReadBytes(const std::filesystem::path& path);
+
+// Runs body in a forked child as the unprivileged user nobody when the tests run as root, so
+// that file permissions hold; returns body's result, or kChildFailed when the child could not
+// drop its privileges or threw.
+inline constexpr int kChildFailed = 100;
+[[nodiscard]] int RunAsNobody(const std::function<int()>& body);
+// Lets every user read and enter path (a test's own folder), so nobody can work in it.
+void OpenUpForNobody(const std::filesystem::path& path);
+
+}  // namespace test_support
