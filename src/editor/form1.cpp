@@ -21,8 +21,10 @@ constexpr std::array kBoxFields{
     BoxField{ControlId::txtSLI, ControlId::Label5, &SettingsValues::SLI},
 };
 
-// A whole typed text may be of any length; the report quotes enough of it to recognise.
-std::string Quoted(std::string_view text) {
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A typed text may be of any length; the report quotes enough of it to recognise.
+std::string Excerpt(std::string_view text) {
   constexpr std::size_t kShown = 40;
   if (text.size() <= kShown) {
     return "\"" + std::string(text) + "\"";
@@ -37,7 +39,7 @@ std::string Quoted(std::string_view text) {
 errors::RunTimeError OverflowIn(const BoxField& box, std::string_view text) {
   std::string detail = "The box ";
   detail += Quoted(Control(box.label).text);
-  detail += " holds " + Quoted(text) + ", which is outside the range -32768 to 32767.";
+  detail += " holds " + Excerpt(text) + ", which is outside the range -32768 to 32767.";
   return {errors::ErrorCode::Overflow, detail};
 }
 

@@ -36,6 +36,9 @@ struct ParseCase {
   std::int16_t value;
 };
 
+void PrintTo(const ParseCase& row, std::ostream* out) { *out << '"' << row.text << '"'; }
+void PrintTo(const FormatCase& row, std::ostream* out) { *out << row.value; }
+
 class ParseValueTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseValueTest, ReadsLenientlyAndRoundsHalvesToEven) {

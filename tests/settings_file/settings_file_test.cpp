@@ -51,6 +51,8 @@ struct Encoding {
   std::uint8_t high;
 };
 
+void PrintTo(const Encoding& row, std::ostream* out) { *out << row.value; }
+
 class RecordEncodingTest : public SettingsFileTest,
                            public ::testing::WithParamInterface<Encoding> {};
 
@@ -82,6 +84,8 @@ struct ShortFile {
   Bytes contents;
   SettingsValues read;
 };
+
+void PrintTo(const ShortFile& row, std::ostream* out) { *out << row.name; }
 
 class ShortFileTest : public SettingsFileTest, public ::testing::WithParamInterface<ShortFile> {};
 

@@ -1,0 +1,142 @@
+#include "qt/form1_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "editor/layout.h"
+#include "errors/run_time_error.h"
+
+namespace qt_front_end {
+
+namespace {
+
+using editor::ControlDescription;
+using editor::ControlId;
+using editor::ControlKind;
+
+QString ToQString(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+}  // namespace
+
+QString NameFilter(const editor::FileFilter& filter) {
+  const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : ToQString(filter.pattern);
+  return ToQString(filter.description) + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+Form1Window::Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_chooseFile(std::move(chooseFile)),
+      m_showError(std::move(showError)) {
+  const editor::FormDescription& form = editor::Form1Description();
+  setObjectName(ToQString(form.name));
+  setWindowTitle(ToQString(form.title));
+  CreateControls();
+  PlaceControls();
+  m_form.Start();
+}
+
+void Form1Window::CreateControls() {
+  for (const ControlDescription& control : editor::Form1Description().controls) {
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+      case ControlKind::Label: {
+        auto* label = new QLabel(ToQString(control.text), this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        widget = label;
+        break;
+      }
+      case ControlKind::TextBox:
+        widget = new QLineEdit(ToQString(control.text), this);
+        break;
+      case ControlKind::CommandButton: {
+        auto* button = new QPushButton(ToQString(control.text), this);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        widget = button;
+        break;
+      }
+    }
+    widget->setObjectName(ToQString(control.name));
+    widget->setEnabled(control.enabledAtStart);
+    m_widgets[control.id] = widget;
+  }
+  for (const editor::BoxField& field : editor::BoxFields()) {
+    auto* label = static_cast<QLabel*>(Widget(field.label));
+    label->setBuddy(Box(field.box));
+    Box(field.box)->setAccessibleName(label->text());
+  }
+  const std::vector<ControlId> order = editor::TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    setTabOrder(Widget(order[i - 1]), Widget(order[i]));
+  }
+  connect(static_cast<QPushButton*>(Widget(ControlId::cmdLoad1)), &QPushButton::clicked, this,
+          [this] { m_form.Load(); });
+  connect(static_cast<QPushButton*>(Widget(ControlId::cmdSave1)), &QPushButton::clicked, this,
+          [this] { m_form.Save(); });
+}
+
+void Form1Window::PlaceControls() {
+  const editor::FormDescription& form = editor::Form1Description();
+  m_layoutScale = editor::LayoutScale(form, [this](const ControlDescription& control) {
+    const QSize needed = control.kind == ControlKind::TextBox
+                             ? Widget(control.id)->minimumSizeHint()
+                             : Widget(control.id)->sizeHint();
+    // A box's width holds what the user types, which scrolls; only its height must fit the font.
+    const int width = control.kind == ControlKind::TextBox ? 0 : needed.width();
+    return editor::PixelSize{width, needed.height()};
+  });
+  for (const ControlDescription& control : form.controls) {
+    const editor::PixelRect rect = editor::ToPixels(control.twips, m_layoutScale);
+    Widget(control.id)->setGeometry(rect.left, rect.top, rect.width, rect.height);
+  }
+  const editor::PixelSize client = editor::ClientSize(form, m_layoutScale);
+  setFixedSize(client.width, client.height);
+}
+
+QWidget* Form1Window::Widget(ControlId id) const { return m_widgets.at(id); }
+
+QLineEdit* Form1Window::Box(ControlId box) const {
+  if (editor::Control(box).kind != ControlKind::TextBox) {
+    throw std::out_of_range("not a text box");
+  }
+  return static_cast<QLineEdit*>(Widget(box));
+}
+
+std::string Form1Window::BoxText(ControlId box) const {
+  return Box(box)->text().toUtf8().toStdString();
+}
+
+void Form1Window::SetBoxText(ControlId box, std::string_view text) {
+  Box(box)->setText(ToQString(text));
+}
+
+void Form1Window::EnableSave() { Widget(ControlId::cmdSave1)->setEnabled(true); }
+
+void Form1Window::FocusBox(ControlId box) {
+  Box(box)->setFocus(Qt::OtherFocusReason);
+  Box(box)->selectAll();
+}
+
+std::filesystem::path Form1Window::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
+                                                    std::string_view fileName) {
+  QStringList nameFilters;
+  for (const editor::FileFilter& filter : filters) {
+    nameFilters << NameFilter(filter);
+  }
+  const QString chosen = m_chooseFile(this, nameFilters, ToQString(fileName));
+  // From UTF-16 straight to the path, never through the locale's narrow encoding.
+  return {chosen.toStdU16String()};
+}
+
+void Form1Window::ReportError(const errors::RunTimeError& error) {
+  m_showError(this, windowTitle(), ToQString(errors::ReportText(error)));
+}
+
+}  // namespace qt_front_end

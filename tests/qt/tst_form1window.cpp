@@ -1,0 +1,385 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+
+#include "editor/layout.h"
+#include "qt/form1_window.h"
+#include "support/temp_folder.h"
+
+using editor::ControlId;
+using qt_front_end::Form1Window;
+using test_support::Bytes;
+
+namespace {
+
+// Answers the Open dialog from a script and keeps every report instead of showing it.
+struct Script {
+  std::deque<QString> answers;
+  QStringList lastFilters;
+  QStringList fileNames;
+  QStringList reports;
+
+  qt_front_end::ChooseFile Chooser() {
+    return [this](QWidget*, const QStringList& filters, const QString& fileName) {
+      lastFilters = filters;
+      fileNames << fileName;
+      if (answers.empty()) {
+        return QString();
+      }
+      QString answer = answers.front();
+      answers.pop_front();
+      return answer;
+    };
+  }
+  qt_front_end::ShowError Reporter() {
+    return [this](QWidget*, const QString& title, const QString& text) {
+      reports << title + QStringLiteral("|") + text;
+    };
+  }
+};
+
+QString Native(const std::filesystem::path& path) {
+  return QString::fromStdU16String(path.u16string());
+}
+
+// Calls answer with the modal dialog of type T as soon as it is shown.
+template <typename T>
+void WhenModalShown(const std::function<void(T*)>& answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      answer(dialog);
+    }
+  });
+  poll->start();
+}
+
+// Closes any modal dialog still open when a test's own answer never came, so a broken dialog
+// fails the test instead of hanging it.
+class ModalGuard {
+ public:
+  ModalGuard() {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      while (QWidget* modal = QApplication::activeModalWidget()) {
+        fired = true;
+        modal->close();
+      }
+    });
+    m_timer.start(15000);
+  }
+  bool fired = false;
+
+ private:
+  QTimer m_timer;
+};
+
+}  // namespace
+
+class TestForm1Window : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test_support::TempFolder> m_folder;
+  std::filesystem::path m_file;
+  Script m_script;
+  std::unique_ptr<Form1Window> m_window;
+
+  QLineEdit* Box(ControlId id) { return qobject_cast<QLineEdit*>(m_window->Widget(id)); }
+  QPushButton* Button(ControlId id) { return qobject_cast<QPushButton*>(m_window->Widget(id)); }
+  void LoadThroughTheButton(const std::filesystem::path& path) {
+    m_script.answers.push_back(Native(path));
+    QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
+  }
+  void Retype(ControlId id, const QString& text) {
+    Box(id)->selectAll();
+    QTest::keyClick(Box(id), Qt::Key_Delete);
+    QTest::keyClicks(Box(id), text);
+  }
+
+ private slots:
+  void init() {
+    m_folder = std::make_unique<test_support::TempFolder>();
+    m_file = *m_folder / "settings.ini";
+    test_support::WriteBytes(m_file, {0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22, 0x78, 0x00,
+                                      0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33});
+    m_script = Script{};
+    m_window = std::make_unique<Form1Window>(m_script.Chooser(), m_script.Reporter());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  }
+
+  void cleanup() {
+    m_window.reset();
+    m_folder.reset();
+  }
+
+  void windowHasItsTitleControlsAndTexts() {
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Settings.ini Editor"));
+    QCOMPARE(m_window->objectName(), QStringLiteral("Form1"));
+    for (const editor::ControlDescription& control : editor::Form1Description().controls) {
+      const QString name = QString::fromUtf8(control.name.data(), qsizetype(control.name.size()));
+      QWidget* widget = m_window->findChild<QWidget*>(name);
+      QVERIFY2(widget != nullptr, qPrintable(name));
+      const QString text = QString::fromUtf8(control.text.data(), qsizetype(control.text.size()));
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QVERIFY(label->alignment() & Qt::AlignLeft);
+      } else if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        QCOMPARE(box->text(), QString());
+        QVERIFY(box->alignment() & Qt::AlignLeft);
+      } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+      } else {
+        QFAIL(qPrintable(name + " has the wrong kind"));
+      }
+      QCOMPARE(widget->isEnabled(), control.enabledAtStart);
+    }
+    QVERIFY(!Button(ControlId::cmdSave1)->isEnabled());
+  }
+
+  void geometryIsTheTableTimesTheLayoutScale() {
+    const double scale = m_window->LayoutScale();
+    QVERIFY(scale >= 1.0);
+    for (const editor::ControlDescription& control : editor::Form1Description().controls) {
+      const editor::PixelRect rect = editor::ToPixels(control.twips, scale);
+      QCOMPARE(m_window->Widget(control.id)->geometry(),
+               QRect(rect.left, rect.top, rect.width, rect.height));
+    }
+    const editor::PixelSize client = editor::ClientSize(editor::Form1Description(), scale);
+    QCOMPARE(m_window->size(), QSize(client.width, client.height));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+  }
+
+  void everyTextShowsWhole() {
+    for (const editor::ControlDescription& control : editor::Form1Description().controls) {
+      QWidget* widget = m_window->Widget(control.id);
+      if (control.kind == editor::ControlKind::TextBox) {
+        QVERIFY2(widget->height() >= widget->minimumSizeHint().height(),
+                 qPrintable(widget->objectName()));
+      } else {
+        const QSize needed = widget->sizeHint();
+        QVERIFY2(widget->width() >= needed.width() && widget->height() >= needed.height(),
+                 qPrintable(widget->objectName()));
+      }
+    }
+  }
+
+  void boxesAreNamedByTheirLabelsForScreenReaders() {
+    QCOMPARE(Box(ControlId::txtSCL)->accessibleName(), QStringLiteral("Current level:"));
+    QCOMPARE(Box(ControlId::txtSN)->accessibleName(),
+             QStringLiteral("Maximal number of tanks at the same time:"));
+    QCOMPARE(qobject_cast<QLabel*>(m_window->Widget(ControlId::Label5))->buddy(),
+             Box(ControlId::txtSLI));
+  }
+
+  void tabChainRunsFromSaveUpTheBoxesToLoad() {
+    const QStringList expected{"cmdSave1", "txtSLI", "txtSMT",   "txtSN",
+                               "txtSCL",   "txtSTI", "cmdLoad1", "cmdSave1"};
+    QStringList chain;
+    QWidget* widget = Button(ControlId::cmdSave1);
+    chain << widget->objectName();
+    for (int i = 0; i < 20 && chain.size() < expected.size(); ++i) {
+      widget = widget->nextInFocusChain();
+      if (widget->focusPolicy() & Qt::TabFocus) {
+        chain << widget->objectName();
+      }
+    }
+    QCOMPARE(chain, expected);
+  }
+
+  void focusStartsInTheBottomBoxAndTabMovesUp() {
+    QCOMPARE(m_window->focusWidget(), Box(ControlId::txtSLI));
+    QTest::keyClick(m_window->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(m_window->focusWidget(), Box(ControlId::txtSMT));
+  }
+
+  void loadShowsTheValuesAndEnablesSave() {
+    LoadThroughTheButton(m_file);
+    QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("-5"));
+    QCOMPARE(Box(ControlId::txtSCL)->text(), QStringLiteral("0"));
+    QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("120"));
+    QCOMPARE(Box(ControlId::txtSMT)->text(), QStringLiteral("32767"));
+    QCOMPARE(Box(ControlId::txtSLI)->text(), QStringLiteral("-32768"));
+    QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
+    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QCOMPARE(m_script.fileNames, QStringList{QString()});
+    QCOMPARE(m_script.lastFilters,
+             (QStringList{"Setting.ini (settings.ini)", "All Files (*.*) (*)"}));
+  }
+
+  void cancelChangesNothing() {
+    QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
+    QVERIFY(!Button(ControlId::cmdSave1)->isEnabled());
+    QCOMPARE(Box(ControlId::txtSTI)->text(), QString());
+    LoadThroughTheButton(m_file);
+    Retype(ControlId::txtSN, QStringLiteral("9"));
+    QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
+    QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("9"));
+    QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
+    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QVERIFY(m_script.reports.isEmpty());
+  }
+
+  void saveWritesTheTypedValuesIntoTheLoadedFile() {
+    LoadThroughTheButton(m_file);
+    Retype(ControlId::txtSTI, QStringLiteral("12abc"));
+    Retype(ControlId::txtSLI, QStringLiteral(" 1e3 "));
+    QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
+    QVERIFY(m_script.reports.isEmpty());
+    QCOMPARE(test_support::ReadBytes(m_file),
+             (Bytes{0x11, 0x11, 12, 0, 0x00, 0x00, 0x22, 0x22, 0x78, 0x00, 0xFF, 0x7F, 0xE8, 0x03,
+                    0x33, 0x33}));
+    QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("12abc"));
+  }
+
+  void secondLoadReplacesEditsAndSavesGoThere() {
+    const auto second = *m_folder / "second.ini";
+    test_support::WriteBytes(second, Bytes(14, 0));
+    LoadThroughTheButton(m_file);
+    Retype(ControlId::txtSTI, QStringLiteral("77"));
+    LoadThroughTheButton(second);
+    QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("0"));
+    Retype(ControlId::txtSCL, QStringLiteral("4"));
+    QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
+    QCOMPARE(test_support::ReadBytes(second)[4], 4);
+    QCOMPARE(test_support::ReadBytes(m_file)[2], 0xFB);
+  }
+
+  void enterAndEscapeInABoxDoNothing() {
+    LoadThroughTheButton(m_file);
+    Retype(ControlId::txtSN, QStringLiteral("5"));
+    QTest::keyClick(Box(ControlId::txtSN), Qt::Key_Return);
+    QTest::keyClick(Box(ControlId::txtSN), Qt::Key_Escape);
+    QCOMPARE(test_support::ReadBytes(m_file)[8], 0x78);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("5"));
+  }
+
+  void overflowIsReportedAndSelectsTheBox() {
+    LoadThroughTheButton(m_file);
+    Retype(ControlId::txtSN, QStringLiteral("32768"));
+    QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
+    QCOMPARE(m_script.reports.size(), 1);
+    QCOMPARE(m_script.reports[0],
+             QStringLiteral("Settings.ini Editor|Run-time error '6':\n\nOverflow\n\nThe box "
+                            "\"Maximal number of tanks at the same time:\" holds \"32768\", "
+                            "which is outside the range -32768 to 32767."));
+    QCOMPARE(m_window->focusWidget(), Box(ControlId::txtSN));
+    QCOMPARE(Box(ControlId::txtSN)->selectedText(), QStringLiteral("32768"));
+    QCOMPARE(test_support::ReadBytes(m_file)[8], 0x78);
+  }
+
+  void failedLoadKeepsEverything() {
+    LoadThroughTheButton(m_file);
+    Retype(ControlId::txtSCL, QStringLiteral("3"));
+    const auto lost = *m_folder / "gone" / "settings.ini";
+    LoadThroughTheButton(lost);
+    QCOMPARE(m_script.reports.size(), 1);
+    QVERIFY(m_script.reports[0].contains(QStringLiteral("Path not found")));
+    QVERIFY(m_script.reports[0].contains(Native(lost)));
+    QCOMPARE(Box(ControlId::txtSCL)->text(), QStringLiteral("3"));
+    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
+  }
+
+  void nonAsciiPathTravelsFromTheDialogToTheFile() {
+    const auto odd = *m_folder / std::filesystem::path(u8"Ünïcödé 戦車.ini");
+    test_support::WriteBytes(odd, {0, 0, 7, 0});
+    LoadThroughTheButton(odd);
+    QVERIFY(m_script.reports.isEmpty());
+    QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("7"));
+  }
+
+  void realFileDialogTakesATypedPathAndEnter() {
+    ModalGuard guard;
+    Form1Window window(qt_front_end::ChooseFileWithDialog, m_script.Reporter());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList seenFilters;
+    QString seenName = QStringLiteral("unset");
+    bool refusedMissing = false;
+    QString refusal;
+    const QString missing = Native(*m_folder / "typo.ini");
+    WhenModalShown<QFileDialog>([&](QFileDialog* dialog) {
+      seenFilters = dialog->nameFilters();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      seenName = name->text();
+      // A typo is refused: the dialog stays open and creates nothing.
+      dialog->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      QTest::keyClicks(name, missing);
+      WhenModalShown<QMessageBox>([&](QMessageBox* warning) {
+        refusal = warning->text();
+        warning->accept();
+      });
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+      refusedMissing = dialog->isVisible();
+      dialog->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      name->setFocus();
+      name->clear();
+      QTest::keyClicks(name, Native(m_file));
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+                      Qt::LeftButton);
+    QVERIFY(!guard.fired);
+    QCOMPARE(seenName, QString());
+    QCOMPARE(seenFilters, (QStringList{"Setting.ini (settings.ini)", "All Files (*.*) (*)"}));
+    QVERIFY(refusedMissing);
+    QVERIFY2(refusal.contains(QStringLiteral("typo.ini")), qPrintable(refusal));
+    QVERIFY(!std::filesystem::exists(*m_folder / "typo.ini"));
+    QCOMPARE(window.Form().FilePath(), m_file);
+    QCOMPARE(qobject_cast<QLineEdit*>(window.Widget(ControlId::txtSN))->text(),
+             QStringLiteral("120"));
+  }
+
+  void realMessageBoxAppearsOverTheWindowAndIsDismissed() {
+    ModalGuard guard;
+    Script script;
+    script.answers.push_back(Native(*m_folder / "gone" / "x.ini"));
+    Form1Window window(script.Chooser(), qt_front_end::ShowErrorInMessageBox);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString title;
+    QString text;
+    QWidget* parent = nullptr;
+    WhenModalShown<QMessageBox>([&](QMessageBox* box) {
+      title = box->windowTitle();
+      text = box->text();
+      parent = box->parentWidget();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+                      Qt::LeftButton);
+    QVERIFY(!guard.fired);
+    QCOMPARE(title, QStringLiteral("Settings.ini Editor"));
+    QVERIFY(text.startsWith(QStringLiteral("Run-time error '76':\n\nPath not found")));
+    QCOMPARE(parent, &window);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(window.isVisible());
+  }
+};
+
+QTEST_MAIN(TestForm1Window)
+#include "tst_form1window.moc"
