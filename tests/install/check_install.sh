@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks that a desktop finds the editor there.
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+expected=(
+  bin/settings-ini-editor
+  share/applications/settings-ini-editor.desktop
+  share/icons/hicolor/16x16/apps/settings-ini-editor.png
+  share/icons/hicolor/32x32/apps/settings-ini-editor.png
+  share/icons/hicolor/64x64/apps/settings-ini-editor.png
+  share/icons/hicolor/128x128/apps/settings-ini-editor.png
+)
+status=0
+for file in "${expected[@]}"; do
+  [ -s "$prefix/$file" ] || { echo "missing: $file"; status=1; }
+done
+[ -x "$prefix/bin/settings-ini-editor" ] || { echo "not executable: bin/settings-ini-editor"; status=1; }
+grep -qx 'Exec=settings-ini-editor' "$prefix/share/applications/settings-ini-editor.desktop" ||
+  { echo "the .desktop entry does not start the installed binary"; status=1; }
+grep -qx 'Icon=settings-ini-editor' "$prefix/share/applications/settings-ini-editor.desktop" ||
+  { echo "the .desktop entry does not name the installed icon"; status=1; }
+# The PNGs must be real pictures of the size their folder names.
+for size in 16 32 64 128; do
+  header=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/${size}x${size}/apps/settings-ini-editor.png" | tr -d ' \n')
+  [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || { echo "icon ${size}: wrong size"; status=1; }
+done
+exit $status
