@@ -57,7 +57,8 @@ LeadingNumber ScanLeadingNumber(std::string_view text) {
     while (fraction < text.size() && IsDigit(text[fraction])) {
       if (!scanned.hasNonZeroDigit && text[fraction] != '0') {
         scanned.hasNonZeroDigit = true;
-        firstSignificant = static_cast<long long>(integerDigits + (fraction - pos - 1));
+        firstSignificant =
+            static_cast<long long>(integerDigits) + static_cast<long long>(fraction - pos - 1);
       }
       ++fraction;
     }

@@ -52,10 +52,11 @@ QString Native(const std::filesystem::path& path) {
   return QString::fromStdU16String(path.u16string());
 }
 
-// Calls answer with the modal dialog of type T as soon as it is shown.
+// Calls answer with the modal dialog of type T as soon as it is shown, unless owner, which lives
+// no longer than the test, has gone by then.
 template <typename T>
-void WhenModalShown(const std::function<void(T*)>& answer) {
-  auto* poll = new QTimer;
+void WhenModalShown(QObject* owner, const std::function<void(T*)>& answer) {
+  auto* poll = new QTimer(owner);
   poll->setInterval(20);
   QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
     if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
@@ -69,7 +70,7 @@ void WhenModalShown(const std::function<void(T*)>& answer) {
 
 // Closes any modal dialog still open when a test's own answer never came, so a broken dialog
 // fails the test instead of hanging it.
-class ModalGuard {
+class ModalGuard : public QObject {
  public:
   ModalGuard() {
     m_timer.setSingleShot(true);
@@ -86,6 +87,15 @@ class ModalGuard {
  private:
   QTimer m_timer;
 };
+
+// Keys typed by a user reach the active window only; make the dialog that window.
+bool Activate(QWidget* dialog) {
+  for (int attempt = 0; attempt < 50 && !dialog->isActiveWindow(); ++attempt) {
+    dialog->activateWindow();
+    QTest::qWait(20);
+  }
+  return dialog->isActiveWindow();
+}
 
 }  // namespace
 
@@ -313,29 +323,27 @@ class TestForm1Window : public QObject {
     ModalGuard guard;
     Form1Window window(qt_front_end::ChooseFileWithDialog, m_script.Reporter());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QStringList seenFilters;
     QString seenName = QStringLiteral("unset");
     bool refusedMissing = false;
     QString refusal;
     const QString missing = Native(*m_folder / "typo.ini");
-    WhenModalShown<QFileDialog>([&](QFileDialog* dialog) {
+    WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {
       seenFilters = dialog->nameFilters();
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       QVERIFY(name != nullptr);
       seenName = name->text();
       // A typo is refused: the dialog stays open and creates nothing.
-      dialog->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      QVERIFY(Activate(dialog));
       QTest::keyClicks(name, missing);
-      WhenModalShown<QMessageBox>([&](QMessageBox* warning) {
+      WhenModalShown<QMessageBox>(&guard, [&](QMessageBox* warning) {
         refusal = warning->text();
         warning->accept();
       });
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
       refusedMissing = dialog->isVisible();
-      dialog->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      QVERIFY(Activate(dialog));
       name->setFocus();
       name->clear();
       QTest::keyClicks(name, Native(m_file));
@@ -360,11 +368,11 @@ class TestForm1Window : public QObject {
     script.answers.push_back(Native(*m_folder / "gone" / "x.ini"));
     Form1Window window(script.Chooser(), qt_front_end::ShowErrorInMessageBox);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QString title;
     QString text;
     QWidget* parent = nullptr;
-    WhenModalShown<QMessageBox>([&](QMessageBox* box) {
+    WhenModalShown<QMessageBox>(&guard, [&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       parent = box->parentWidget();
