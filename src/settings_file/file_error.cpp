@@ -11,8 +11,10 @@ std::string PathText(const std::filesystem::path& path) {
 
 errors::RunTimeError FileError(errors::ErrorCode code, const std::filesystem::path& path,
                                std::string_view reason) {
-  std::string detail = "\"" + PathText(path) + "\": ";
-  detail += reason;
+  const std::string shown = PathText(path);
+  std::string detail;
+  detail.reserve(shown.size() + reason.size() + 4);
+  detail.append(1, '"').append(shown).append("\": ").append(reason);
   return {code, detail};
 }
 
