@@ -243,6 +243,17 @@ void MainWindow::Lay(UINT dpi) {
   const SIZE size = WindowSizeFor({client.width, client.height}, dpi);
   ::SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The frame may be drawn at another dpi than asked (a window not yet on its new screen): the
+  // client area is what has to come out right.
+  RECT frame{};
+  RECT inside{};
+  ::GetWindowRect(m_window, &frame);
+  ::GetClientRect(m_window, &inside);
+  if (inside.right != client.width || inside.bottom != client.height) {
+    ::SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left + client.width - inside.right,
+                   frame.bottom - frame.top + client.height - inside.bottom,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ::InvalidateRect(m_window, nullptr, TRUE);
   if (m_font != nullptr) {
     ::DeleteObject(m_font);

@@ -147,6 +147,32 @@ TEST_F(MainWindowTest, GeometryIsTheTableTimesTheLayoutScaleAtTheWindowsDpi) {
   }
 }
 
+// Moved to a screen of 144 dpi, the window lays itself out again: a font and geometry half as big
+// again, in the same proportions.
+TEST_F(MainWindowTest, ADpiChangeLaysTheWindowOutAgainAtTheNewDpi) {
+  const double scaleAt96 = window.FontScale();
+  RECT suggested{10, 20, 10 + 600, 20 + 400};
+  ::SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(window.Dpi(), 144U);
+  EXPECT_NEAR(window.FontScale(), scaleAt96, 0.05) << "the font grew with the dpi";
+  const double scale = window.FontScale() * 144 / 96.0;
+  RECT client{};
+  ::GetClientRect(window.Handle(), &client);
+  const editor::PixelSize size = editor::ClientSize(editor::Form1Description(), scale);
+  EXPECT_EQ(client.right, size.width);
+  EXPECT_EQ(client.bottom, size.height);
+  RECT place{};
+  ::GetWindowRect(Control(ControlId::txtSN), &place);
+  ::MapWindowPoints(HWND_DESKTOP, window.Handle(), reinterpret_cast<POINT*>(&place), 2);
+  EXPECT_EQ(place.right - place.left,
+            editor::ToPixels(editor::Control(ControlId::txtSN).twips, scale).width);
+  RECT frame{};
+  ::GetWindowRect(window.Handle(), &frame);
+  EXPECT_EQ(frame.left, suggested.left);
+  EXPECT_EQ(frame.top, suggested.top);
+}
+
 TEST_F(MainWindowTest, EveryTextShowsWholeInTheControlsFont) {
   const HDC dc = ::GetDC(window.Handle());
   for (const auto& control : editor::Form1Description().controls) {
