@@ -118,8 +118,12 @@ class WindowsRecordFile final : public RecordFile {
   }
 
   void Flush() override {
+    // A device such as NUL has nothing to flush, whatever error the system gives for it.
     if (::FlushFileBuffers(m_handle) == 0) {
-      ThrowError(::GetLastError(), m_path);
+      const DWORD error = ::GetLastError();
+      if (::GetFileType(m_handle) == FILE_TYPE_DISK) {
+        ThrowError(error, m_path);
+      }
     }
   }
 

@@ -228,6 +228,11 @@ TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
   EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// As /dev/null on Linux: a device has nothing to flush, and that is no failure.
+TEST_F(FileFailureTest, AWriteToTheNulDeviceSucceeds) {
+  EXPECT_NO_THROW(WriteSettings("NUL", {1, 2, 3, 4, 5}));
+}
+
 TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
   const auto lost = folder.Path() / std::filesystem::path(u8"Спанер ñ 戦車") / "settings.ini";
   const RunTimeError error = ErrorOf([&] { (void)ReadSettings(lost); });
