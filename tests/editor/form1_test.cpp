@@ -180,6 +180,16 @@ TEST_F(Form1Test, AnOverflowStopsAtTheFirstBadBox) {
   EXPECT_EQ(view.focus, ControlId::txtSN);
 }
 
+TEST_F(Form1Test, TheReportNamesTheBoxByItsWholeLabelEvenTheLongest) {
+  LoadFile(first);
+  Type(ControlId::txtSN, "40000");
+  form.Save();
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_EQ(view.reports[0].Detail(),
+            "The box \"Maximal number of tanks at the same time:\" holds \"40000\", which is "
+            "outside the range -32768 to 32767.");
+}
+
 TEST_F(Form1Test, AVeryLongTextIsQuotedShortInTheReport) {
   LoadFile(first);
   Type(ControlId::txtSTI, std::string(5000, '9'));

@@ -130,9 +130,16 @@ TEST(ParseValueTest, RoundTripsEverySixteenBitValue) {
 
 // A user whose locale writes decimals with a comma still gets the full stop.
 TEST(ValueTextLocaleTest, RulesHoldUnderACommaDecimalLocale) {
+#ifdef _WIN32
+  // Windows' C runtime names its locales by language and country; the C++ library knows only "C".
+  const char* const german = std::setlocale(LC_ALL, "German_Germany.1252");
+  ASSERT_NE(german, nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+#else
   const char* const german = std::setlocale(LC_ALL, "de_DE.UTF-8");
   ASSERT_NE(german, nullptr) << "the de_DE.UTF-8 locale must be installed (scripts/deps does it)";
   std::locale::global(std::locale("de_DE.UTF-8"));
+#endif
   EXPECT_EQ(ParseValue("2.5"), 2);
   EXPECT_EQ(ParseValue("4.51"), 5);
   EXPECT_EQ(ParseValue("3,7"), 3);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <vector>
@@ -9,6 +13,9 @@
 #include "settings_file/record_file.h"
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
+#ifdef _WIN32
+#include "settings_file/wide_text.h"
+#endif
 
 namespace {
 
@@ -19,7 +26,9 @@ using settings_file::SettingsValues;
 using settings_file::WriteSettings;
 using test_support::Bytes;
 using test_support::ReadBytes;
+#ifndef _WIN32
 using test_support::RunAsNobody;
+#endif
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
@@ -42,6 +51,12 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const std::files
   EXPECT_NE(error.Detail().find(reason), std::string::npos) << error.Detail();
 }
 
+#ifdef _WIN32
+const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
+#else
+const std::string kNoSuchFolder = "No such file or directory";
+#endif
+
 class FileFailureTest : public ::testing::Test {
  protected:
   TempFolder folder;
@@ -52,9 +67,9 @@ class FileFailureTest : public ::testing::Test {
 TEST_F(FileFailureTest, MissingFolderIsPathNotFoundForReadAndWrite) {
   const auto lost = folder / "gone" / "settings.ini";
   ExpectFileError(ErrorOf([&] { (void)ReadSettings(lost); }), ErrorCode::PathNotFound, lost,
-                  "No such file or directory");
+                  kNoSuchFolder);
   ExpectFileError(ErrorOf([&] { WriteSettings(lost, {}); }), ErrorCode::PathNotFound, lost,
-                  "No such file or directory");
+                  kNoSuchFolder);
   EXPECT_FALSE(std::filesystem::exists(lost.parent_path()));
 }
 
@@ -66,6 +81,7 @@ TEST_F(FileFailureTest, AFolderInPlaceOfTheFileIsRefused) {
                   "Is a directory");
 }
 
+#ifndef _WIN32
 TEST_F(FileFailureTest, AFullDiskIsDiskFull) {
   const std::filesystem::path full = "/dev/full";
   ExpectFileError(ErrorOf([&] {
@@ -80,12 +96,19 @@ TEST_F(FileFailureTest, ReadOfAFifoIsRefusedAtOnce) {
                   "Not a regular file");
 }
 
+#endif
+
 TEST_F(FileFailureTest, ReadOfADeviceIsRefused) {
+#ifdef _WIN32
+  const std::filesystem::path zero = "NUL";
+#else
   const std::filesystem::path zero = "/dev/zero";
+#endif
   ExpectFileError(ErrorOf([&] { (void)ReadSettings(zero); }), ErrorCode::DeviceIoError, zero,
                   "Not a regular file");
 }
 
+#ifndef _WIN32
 TEST_F(FileFailureTest, ADanglingLinkIsNotFoundAndCreatesNothing) {
   const auto target = folder / "target.ini";
   std::filesystem::create_symlink(target, file);
@@ -150,6 +173,75 @@ TEST_F(PermissionTest, TheTestsReallyRunWithoutPrivilege) {
   // Guards the tests above against passing vacuously as root.
   EXPECT_EQ(RunAsNobody([] { return static_cast<int>(::geteuid() == 0); }), 0);
 }
+#endif
+
+#ifdef _WIN32
+// Another program's handle on the file, held for the length of a test.
+class OtherProgram {
+ public:
+  OtherProgram(const std::filesystem::path& path, DWORD access, DWORD share)
+      : m_handle(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+  ~OtherProgram() { ::CloseHandle(m_handle); }
+  [[nodiscard]] bool HasOpened() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE m_handle;
+};
+
+TEST_F(FileFailureTest, AFileLockedByAnotherProgramIsReportedAsLocked) {
+  WriteBytes(file, original);
+  {
+    const OtherProgram game(file, GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(game.HasOpened());
+    ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::PermissionDenied, file,
+                    "locked by another program");
+    ExpectFileError(ErrorOf([&] {
+                      WriteSettings(file, {1, 2, 3, 4, 5});
+                    }),
+                    ErrorCode::PermissionDenied, file, "locked by another program");
+  }
+  EXPECT_EQ(ReadBytes(file), original);
+}
+
+TEST_F(FileFailureTest, TheGameMayKeepTheFileOpenForAnythingWhileTheEditorWorks) {
+  WriteBytes(file, original);
+  const OtherProgram game(file, GENERIC_READ | GENERIC_WRITE | DELETE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  ASSERT_TRUE(game.HasOpened());
+  WriteSettings(file, {1, 2, 3, 4, 5});
+  EXPECT_EQ(ReadSettings(file).SLI, 5);
+}
+
+// Wine enforces the attribute through the file's Unix mode, so CTest runs Wine without privilege.
+TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
+  WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  EXPECT_EQ(ReadSettings(file).STI, 42);
+  ExpectFileError(ErrorOf([&] {
+                    WriteSettings(file, {1, 1, 1, 1, 1});
+                  }),
+                  ErrorCode::PermissionDenied, file,
+                  settings_file::SystemErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// As /dev/null on Linux: a device has nothing to flush, and that is no failure.
+TEST_F(FileFailureTest, AWriteToTheNulDeviceSucceeds) {
+  EXPECT_NO_THROW(WriteSettings("NUL", {1, 2, 3, 4, 5}));
+}
+
+TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
+  const auto lost = folder.Path() / std::filesystem::path(u8"Спанер ñ 戦車") / "settings.ini";
+  const RunTimeError error = ErrorOf([&] { (void)ReadSettings(lost); });
+  EXPECT_EQ(error.Code(), ErrorCode::PathNotFound);
+  EXPECT_NE(error.Detail().find("\\Спанер ñ 戦車\\settings.ini\": "), std::string::npos)
+      << error.Detail();
+  EXPECT_FALSE(std::filesystem::exists(lost.parent_path()));
+}
+#endif
 
 // A file that fails on purpose at one step, standing in for the operating system.
 class FailingFile final : public settings_file::RecordFile {

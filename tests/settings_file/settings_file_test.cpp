@@ -1,7 +1,9 @@
 #include "settings_file/settings_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 
@@ -145,10 +147,12 @@ TEST_F(SettingsFileTest, AOneGibibyteSparseFileKeepsItsLengthAndTail) {
   WriteSettings(file, {9, 8, 7, 6, 5});
   EXPECT_EQ(ReadSettings(file), (SettingsValues{9, 8, 7, 6, 5}));
   EXPECT_EQ(std::filesystem::file_size(file), kSize);
+#ifndef _WIN32
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   // Still sparse: only the written block takes space, so nothing but the records was written.
   EXPECT_LT(status.st_blocks * 512, 1024 * 1024);
+#endif
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "support/temp_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +15,31 @@
 
 namespace test_support {
 
+#ifdef _WIN32
+TempFolder::TempFolder() {
+  // create_directory is atomic: a name another process took is simply skipped.
+  static unsigned counter = 0;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const auto name = "sie-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                      std::to_string(::GetTickCount64()) + "-" + std::to_string(++counter);
+    if (std::filesystem::create_directory(base / name)) {
+      m_path = base / name;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  // Windows deletes no read-only file, so the read-only attributes tests set go first.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, ignored)) {
+    ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  std::filesystem::remove_all(m_path, ignored);
+}
+#else
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "sie-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -25,6 +54,7 @@ TempFolder::~TempFolder() {
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(m_path, ignored);
 }
+#endif
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -43,6 +73,7 @@ Bytes ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+#ifndef _WIN32
 int RunAsNobody(const std::function<int()>& body) {
   constexpr uid_t kNobody = 65534;
   const pid_t child = ::fork();
@@ -71,5 +102,6 @@ void OpenUpForNobody(const std::filesystem::path& path) {
   std::filesystem::permissions(path, perms::others_read | perms::others_exec | perms::others_write,
                                std::filesystem::perm_options::add);
 }
+#endif
 
 }  // namespace test_support

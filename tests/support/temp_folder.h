@@ -30,6 +30,7 @@ class TempFolder {
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 [[nodiscard]] Bytes ReadBytes(const std::filesystem::path& path);
 
+#ifndef _WIN32
 // Runs body in a forked child as the unprivileged user nobody when the tests run as root, so
 // that file permissions hold; returns body's result, or kChildFailed when the child could not
 // drop its privileges or threw.
@@ -37,5 +38,6 @@ inline constexpr int kChildFailed = 100;
 [[nodiscard]] int RunAsNobody(const std::function<int()>& body);
 // Lets every user read and enter path (a test's own folder), so nobody can work in it.
 void OpenUpForNobody(const std::filesystem::path& path);
+#endif
 
 }  // namespace test_support

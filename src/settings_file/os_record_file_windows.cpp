@@ -1,0 +1,176 @@
+#include <windows.h>
+
+#include <limits>
+
+#include "settings_file/file_error.h"
+#include "settings_file/record_file.h"
+#include "settings_file/wide_text.h"
+
+namespace settings_file {
+
+namespace {
+
+using errors::ErrorCode;
+
+ErrorCode CodeForError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return ErrorCode::FileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ErrorCode::PathNotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ErrorCode::PermissionDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ErrorCode::DiskFull;
+    default:
+      return ErrorCode::DeviceIoError;
+  }
+}
+
+std::string Reason(DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
+    return "locked by another program";
+  }
+  return SystemErrorText(error);
+}
+
+[[noreturn]] void ThrowError(DWORD error, const std::filesystem::path& path) {
+  throw FileError(CodeForError(error), path, Reason(error));
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Shared for reading, writing and deleting, so the game can keep the file open meanwhile.
+HANDLE OpenHandle(const std::filesystem::path& path, DWORD access, DWORD disposition) {
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The offset of a transfer, for ReadFile and WriteFile on a handle opened without
+// FILE_FLAG_OVERLAPPED.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED overlapped{};
+  overlapped.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+  overlapped.OffsetHigh = static_cast<DWORD>(offset >> 32U);
+  return overlapped;
+}
+
+DWORD Chunk(std::size_t remaining) {
+  constexpr std::size_t kLargest = std::numeric_limits<DWORD>::max();
+  return static_cast<DWORD>(remaining < kLargest ? remaining : kLargest);
+}
+
+class WindowsRecordFile final : public RecordFile {
+ public:
+  WindowsRecordFile(HANDLE handle, std::filesystem::path path)
+      : m_handle(handle), m_path(std::move(path)) {}
+  WindowsRecordFile(const WindowsRecordFile&) = delete;
+  WindowsRecordFile& operator=(const WindowsRecordFile&) = delete;
+  ~WindowsRecordFile() override {
+    if (m_handle != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(m_handle);
+    }
+  }
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      OVERLAPPED at = At(offset + done);
+      DWORD got = 0;
+      if (::ReadFile(m_handle, buffer.data() + done, Chunk(buffer.size() - done), &got, &at) == 0) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF) {
+          break;
+        }
+        ThrowError(error, m_path);
+      }
+      if (got == 0) {
+        break;
+      }
+      done += got;
+    }
+    return done;
+  }
+
+  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      OVERLAPPED at = At(offset + done);
+      DWORD put = 0;
+      if (::WriteFile(m_handle, bytes.data() + done, Chunk(bytes.size() - done), &put, &at) == 0) {
+        ThrowError(::GetLastError(), m_path);
+      }
+      if (put == 0) {
+        throw FileError(ErrorCode::DeviceIoError, m_path, "the system wrote nothing");
+      }
+      done += put;
+    }
+  }
+
+  void Flush() override {
+    // A device such as NUL has nothing to flush, whatever error the system gives for it.
+    if (::FlushFileBuffers(m_handle) == 0) {
+      const DWORD error = ::GetLastError();
+      if (::GetFileType(m_handle) == FILE_TYPE_DISK) {
+        ThrowError(error, m_path);
+      }
+    }
+  }
+
+  void Close() override {
+    const HANDLE handle = m_handle;
+    m_handle = INVALID_HANDLE_VALUE;
+    if (::CloseHandle(handle) == 0) {
+      ThrowError(::GetLastError(), m_path);
+    }
+  }
+
+ private:
+  HANDLE m_handle;
+  std::filesystem::path m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
+  // OPEN_ALWAYS creates a missing file empty and never truncates an existing one.
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  // Windows refuses a folder as access denied; it is no file to edit at all.
+  if (error == ERROR_ACCESS_DENIED && IsFolder(path)) {
+    throw FileError(ErrorCode::DeviceIoError, path, "Is a directory");
+  }
+  if (handle == INVALID_HANDLE_VALUE && mode == OpenMode::ReadWriteOrReadOnly &&
+      error == ERROR_ACCESS_DENIED) {
+    // Read-only access creates nothing, so a missing file in a read-only folder is not found.
+    handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+    error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    ThrowError(error, path);
+  }
+  auto file = std::make_unique<WindowsRecordFile>(handle, path);
+  if (mode == OpenMode::ReadWriteOrReadOnly) {
+    ::SetLastError(ERROR_SUCCESS);
+    const DWORD type = ::GetFileType(handle);
+    if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) {
+      ThrowError(::GetLastError(), path);
+    }
+    if (type != FILE_TYPE_DISK) {
+      throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
+    }
+  }
+  return file;
+}
+
+}  // namespace settings_file

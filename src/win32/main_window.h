@@ -1,0 +1,71 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "editor/form1.h"
+#include "editor/form_description.h"
+
+namespace win32 {
+
+class Dialogs;
+
+// Form1 over real system controls: static labels, single-line edit boxes and push buttons.
+class MainWindow final : public editor::FormView {
+ public:
+  // Creates the window and its controls and runs the start procedure; the window is not shown.
+  MainWindow(HINSTANCE instance, Dialogs& dialogs);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow() override;
+
+  void Show(int how);
+  // Lets the dialog manager take keyboard messages: Tab and Shift+Tab between controls, Space
+  // on a button; returns whether it did.
+  bool HandleDialogMessage(MSG& message);
+
+  [[nodiscard]] HWND Handle() const { return m_window; }
+  [[nodiscard]] HWND ControlHandle(editor::ControlId id) const;
+  [[nodiscard]] static int ControlNumber(editor::ControlId id);
+  // How much the layout grew so that the default GUI font fits: 1 when the table suffices.
+  [[nodiscard]] double FontScale() const { return m_fontScale; }
+  [[nodiscard]] UINT Dpi() const { return m_dpi; }
+  [[nodiscard]] editor::Form1& Form() { return m_form; }
+
+  [[nodiscard]] std::string BoxText(editor::ControlId box) const override;
+  void SetBoxText(editor::ControlId box, std::string_view text) override;
+  void EnableSave() override;
+  void FocusBox(editor::ControlId box) override;
+  [[nodiscard]] std::filesystem::path ChooseFileToOpen(std::span<const editor::FileFilter> filters,
+                                                       std::string_view fileName) override;
+  void ReportError(const errors::RunTimeError& error) override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls(HINSTANCE instance);
+  // Font, control geometry and window size for a screen of dpi dots per inch.
+  void Lay(UINT dpi);
+  void OnCommand(int number);
+
+  Dialogs& m_dialogs;
+  HWND m_window = nullptr;
+  std::array<HWND, 12> m_controls{};
+  HFONT m_font = nullptr;
+  UINT m_dpi = 96;
+  double m_fontScale = 1.0;
+  // The control that had the focus when the window was last deactivated.
+  HWND m_focus = nullptr;
+  bool m_destroying = false;
+  editor::Form1 m_form{*this};
+};
+
+// Runs the event loop until the window is closed; returns the program's exit code.
+int RunMessageLoop(MainWindow& window);
+
+}  // namespace win32
