@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "errors/run_time_error.h"
+#include "settings_file/record_file.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
 
@@ -202,6 +205,35 @@ TEST_F(Form1Test, ASaveAfterTheFolderWasRemovedReportsThePathAndKeepsTheTexts) {
   EXPECT_EQ(view.texts[ControlId::txtSMT], "8");
   EXPECT_TRUE(view.saveEnabled);
   EXPECT_FALSE(std::filesystem::exists(sub));
+}
+
+struct Opening {
+  std::filesystem::path path;
+  settings_file::OpenMode mode;
+};
+
+TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
+  TempFolder folder;
+  const auto file = folder / "settings.ini";
+  WriteBytes(file, kFirstFile);
+  std::vector<Opening> openings;
+  ScriptedView view;
+  Form1 form(view, [&](const std::filesystem::path& path, settings_file::OpenMode mode) {
+    openings.push_back({path, mode});
+    return settings_file::OpenRecordFile(path, mode);
+  });
+  form.Start();
+  view.answers.push_back(file);
+  form.Load();
+  view.texts[ControlId::txtSN] = "9";
+  form.Save();
+  ASSERT_EQ(openings.size(), 2U);
+  EXPECT_EQ(openings[0].path, file);
+  EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadWriteOrReadOnly);
+  EXPECT_EQ(openings[1].path, file);
+  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWrite);
+  EXPECT_EQ(ReadBytes(file)[8], 9);
+  EXPECT_TRUE(view.reports.empty());
 }
 
 }  // namespace
