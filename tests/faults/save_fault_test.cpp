@@ -1,5 +1,6 @@
 // Save, through the window's command, into a file that has become impossible to write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -59,6 +60,12 @@ const SaveFault kSaveFaults[] = {
        fs::create_directory(s.file);
      },
      57, "Is a directory", false},
+    {"FileReplacedByAFifo", TheFile,
+     [](Scenario& s, const fs::path&) {
+       fs::remove(s.file);
+       EXPECT_EQ(::mkfifo(s.file.c_str(), 0666), 0);
+     },
+     57, "Illegal seek", false},
 };
 
 class SaveFaultTest : public ::testing::TestWithParam<SaveFault> {};
