@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "settings_file/file_error.h"
@@ -22,11 +21,6 @@ constexpr unsigned kHangSeconds = 20;
 }  // namespace
 
 Scenario::Scenario(settings_file::RecordFileOpener open) : form(view, std::move(open)) {
-  std::filesystem::create_directory(folder);
-  test_support::WriteBytes(file, kOriginal);
-  test_support::OpenUpForNobody(root.Path());
-  GiveToNobody(folder);
-  GiveToNobody(file);
   form.Start();
 }
 
@@ -60,13 +54,6 @@ void Scenario::ExpectOneReport(int number, const std::filesystem::path& path,
   EXPECT_NE(report.Detail().find(reason), std::string::npos) << report.Detail();
 }
 
-void GiveToNobody(const std::filesystem::path& path) {
-  constexpr uid_t kNobody = 65534;
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
-  }
-}
-
 void ExpectAsNobody(const std::function<void()>& scenario) {
   const int result = test_support::RunAsNobody([&] {
     ::alarm(kHangSeconds);
@@ -77,15 +64,6 @@ void ExpectAsNobody(const std::function<void()>& scenario) {
   EXPECT_EQ(result, 0) << (result == test_support::kChildFailed
                                ? "the scenario hung, crashed or could not drop its privileges"
                                : "the scenario's expectations failed, as printed above");
-}
-
-std::vector<std::string> Listing(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace faults
