@@ -34,6 +34,16 @@ void GiveToNobody(const std::filesystem::path& path);
 // The names in folder, to show that a failed command created nothing.
 [[nodiscard]] std::vector<std::string> Listing(const std::filesystem::path& folder);
 
+// Descriptors this process holds open, and its resident memory in KiB.
+[[nodiscard]] std::size_t OpenDescriptors();
+[[nodiscard]] long ResidentKiB();
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's quarantine holds freed memory on purpose; its leak check stands in for this.
+inline constexpr bool kMemoryIsMeasurable = false;
+#else
+inline constexpr bool kMemoryIsMeasurable = true;
+#endif
+
 // Throws when a step of a case's preparation did not work.
 void Must(bool done, const std::string& what);
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -193,6 +195,73 @@ class TestFaultsThroughQt : public QObject {
     QCOMPARE(w.window.Form().FilePath(), files.file);
     QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
     QVERIFY(test_support::ReadBytes(files.file) == fault.after);
+  }
+
+  void tenThousandCyclesThroughTheButtons() {
+    constexpr int kCycles = 10'000;
+    constexpr int kWarmUp = 500;
+    FaultFiles files;
+    Window w;
+    std::size_t descriptors = 0;
+    long memory = 0;
+    QLineEdit* box = w.Box(ControlId::txtSN);
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      if (cycle == kWarmUp) {
+        descriptors = faults::OpenDescriptors();
+        memory = faults::ResidentKiB();
+      }
+      QVERIFY(!w.Load(files.file).appeared);
+      // Each Save writes what the next Load must show.
+      QCOMPARE(box->text(), QString::number(cycle == 0 ? -22104 : cycle - 1));
+      box->setText(QString::number(cycle));
+      QVERIFY(!w.Save().appeared);
+    }
+    QCOMPARE(faults::OpenDescriptors(), descriptors);
+    if (faults::kMemoryIsMeasurable) {
+      QVERIFY2(faults::ResidentKiB() - memory < 512,
+               qPrintable(QStringLiteral("%1 KiB more").arg(faults::ResidentKiB() - memory)));
+    }
+    test_support::Bytes expected = faults::kOriginal;
+    expected[8] = static_cast<std::uint8_t>((kCycles - 1) & 0xFF);
+    expected[9] = static_cast<std::uint8_t>((kCycles - 1) >> 8);
+    QVERIFY(test_support::ReadBytes(files.file) == expected);
+  }
+
+  void danglingLinkIsRefusedByTheRealDialog() {
+    FaultFiles files;
+    const fs::path link = files.folder / "link.ini";
+    fs::create_symlink(files.folder / "gone.ini", link);
+    const auto before = faults::Listing(files.folder);
+    Form1Window window(qt_front_end::ChooseFileWithDialog, qt_front_end::ShowErrorInMessageBox);
+    window.show();
+    int openForFile = -1;
+    int openForLink = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* buttons = dialog != nullptr
+                          ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                          : nullptr;
+      if (buttons == nullptr) {
+        return;
+      }
+      QPushButton* open = buttons->button(QDialogButtonBox::Open);
+      dialog->selectFile(Native(files.file));
+      openForFile = open->isEnabled() ? 1 : 0;
+      dialog->selectFile(Native(link));
+      openForLink = open->isEnabled() ? 1 : 0;
+      dialog->reject();
+    });
+    poll.start();
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+                      Qt::LeftButton);
+    poll.stop();
+    QCOMPARE(openForFile, 1);
+    QCOMPARE(openForLink, 0);  // the dialog will not open a name that leads to no file
+    QVERIFY(window.Form().FilePath().empty());
+    QVERIFY(!qobject_cast<QPushButton*>(window.Widget(ControlId::cmdSave1))->isEnabled());
+    QVERIFY(faults::Listing(files.folder) == before);
   }
 
   void realShortWrite() {
