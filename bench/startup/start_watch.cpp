@@ -39,6 +39,26 @@ std::string Property(Display* display, Window window, const char* name) {
   return value;
 }
 
+// The process that owns window, as its toolkit states it; under Wine that is the Windows program,
+// not the launcher that was started.
+pid_t OwnerOf(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  pid_t owner = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32 && count == 1) {
+      owner = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+    }
+    XFree(data);
+  }
+  return owner;
+}
+
 bool HasTitle(Display* display, Window window, const std::string& title) {
   return Property(display, window, "_NET_WM_NAME") == title ||
          Property(display, window, "WM_NAME") == title;
@@ -83,6 +103,7 @@ int main(int argc, char** argv) {
   // Windows whose exposes we see; one mapped before we could ask counts as exposed when mapped.
   std::set<Window> watched;
   bool shown = false;
+  Window shownWindow = None;
   while (!shown) {
     if (XPending(display) == 0) {
       pollfd connection{ConnectionNumber(display), POLLIN, 0};
@@ -106,13 +127,18 @@ int main(int argc, char** argv) {
       watched.insert(event.xcreatewindow.window);
     } else if (event.type == Expose && event.xexpose.count == 0) {
       shown = HasTitle(display, event.xexpose.window, title);
+      shownWindow = event.xexpose.window;
     } else if (event.type == MapNotify && watched.count(event.xmap.window) == 0) {
       shown = HasTitle(display, event.xmap.window, title);
+      shownWindow = event.xmap.window;
     }
   }
   const double milliseconds =
       std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  const long peak = PeakResidentKiB(child);
+  const pid_t owner = OwnerOf(display, shownWindow);
+  const pid_t measured = owner > 0 ? owner : child;
+  const long peak = PeakResidentKiB(measured);
+  ::kill(measured, SIGTERM);
   ::kill(child, SIGTERM);
   ::waitpid(child, nullptr, 0);
   XCloseDisplay(display);
