@@ -73,7 +73,7 @@ void Form1::Load() {
     return;
   }
   SettingsValues read;
-  if (!Reported(m_view, [&] { read = settings_file::ReadSettings(chosen); })) {
+  if (!Reported(m_view, [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
     return;
   }
   // Taken only once the file has been read, so a failed Load never points Save at a file whose
@@ -102,7 +102,7 @@ void Form1::Save() {
         throw OverflowIn(box, text);
       }
     }
-    settings_file::WriteSettings(m_filePath, m_values);
+    settings_file::WriteSettings(m_filePath, m_values, m_open);
   });
   // After the report has closed, so the focus lands in the box and stays there.
   if (overflowed != nullptr) {

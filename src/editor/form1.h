@@ -5,8 +5,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/form_description.h"
+#include "settings_file/record_file.h"
 #include "settings_file/settings_file.h"
 
 namespace errors {
@@ -52,7 +54,10 @@ struct BoxField {
 // the window running in the state it had reached.
 class Form1 {
  public:
-  explicit Form1(FormView& view) : m_view(view) {}
+  // open reaches the settings file; a test passes one that fails on purpose.
+  explicit Form1(FormView& view,
+                 settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
+      : m_view(view), m_open(std::move(open)) {}
 
   // Load of Form1.
   void Start();
@@ -67,6 +72,7 @@ class Form1 {
 
  private:
   FormView& m_view;
+  settings_file::RecordFileOpener m_open;
   std::filesystem::path m_filePath;
   settings_file::SettingsValues m_values;
   bool m_saveEnabled = false;

@@ -27,12 +27,14 @@ QString NameFilter(const editor::FileFilter& filter) {
   return ToQString(filter.description) + QStringLiteral(" (") + pattern + QStringLiteral(")");
 }
 
-Form1Window::Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent)
+Form1Window::Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent,
+                         settings_file::RecordFileOpener open)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_chooseFile(std::move(chooseFile)),
-      m_showError(std::move(showError)) {
+      m_showError(std::move(showError)),
+      m_form(*this, std::move(open)) {
   const editor::FormDescription& form = editor::Form1Description();
   setObjectName(ToQString(form.name));
   setWindowTitle(ToQString(form.title));

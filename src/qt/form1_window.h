@@ -16,7 +16,9 @@ class Form1Window final : public QWidget, public editor::FormView {
   Q_OBJECT
 
  public:
-  Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent = nullptr);
+  // open reaches the settings file; a test passes one that fails on purpose.
+  Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent = nullptr,
+              settings_file::RecordFileOpener open = settings_file::OpenRecordFile);
 
   [[nodiscard]] editor::Form1& Form() { return m_form; }
   // How much the table's geometry grew so that the default font's texts show whole.
@@ -40,7 +42,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   ShowError m_showError;
   std::map<editor::ControlId, QWidget*> m_widgets;
   double m_layoutScale = 1.0;
-  editor::Form1 m_form{*this};
+  editor::Form1 m_form;
 };
 
 // The Qt name filter for a filter entry: "*.*" means every file, as it does on Windows.

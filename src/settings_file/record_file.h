@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -54,5 +55,14 @@ enum class OpenMode {
 // The record rules over any RecordFile: five transfers in ascending record order, nothing else.
 [[nodiscard]] SettingsValues ReadSettingsFrom(RecordFile& file);
 void WriteSettingsTo(RecordFile& file, const SettingsValues& values);
+
+// How ReadSettings and WriteSettings reach a file: OpenRecordFile, or in a test one that fails on
+// purpose at a chosen step.
+using RecordFileOpener =
+    std::function<std::unique_ptr<RecordFile>(const std::filesystem::path& path, OpenMode mode)>;
+[[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path,
+                                          const RecordFileOpener& open);
+void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
+                   const RecordFileOpener& open);
 
 }  // namespace settings_file

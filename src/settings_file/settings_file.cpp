@@ -49,17 +49,26 @@ void WriteSettingsTo(RecordFile& file, const SettingsValues& values) {
   file.Flush();
 }
 
-SettingsValues ReadSettings(const std::filesystem::path& path) {
-  const auto file = OpenRecordFile(path, OpenMode::ReadWriteOrReadOnly);
+SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileOpener& open) {
+  const auto file = open(path, OpenMode::ReadWriteOrReadOnly);
   const SettingsValues values = ReadSettingsFrom(*file);
   file->Close();
   return values;
 }
 
-void WriteSettings(const std::filesystem::path& path, const SettingsValues& values) {
-  const auto file = OpenRecordFile(path, OpenMode::ReadWrite);
+void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
+                   const RecordFileOpener& open) {
+  const auto file = open(path, OpenMode::ReadWrite);
   WriteSettingsTo(*file, values);
   file->Close();
+}
+
+SettingsValues ReadSettings(const std::filesystem::path& path) {
+  return ReadSettings(path, OpenRecordFile);
+}
+
+void WriteSettings(const std::filesystem::path& path, const SettingsValues& values) {
+  WriteSettings(path, values, OpenRecordFile);
 }
 
 }  // namespace settings_file

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <map>
+#include <vector>
 
 #include "errors/run_time_error.h"
+#include "settings_file/record_file.h"
+#include "support/scripted_view.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -14,41 +15,9 @@ using editor::ControlId;
 using editor::Form1;
 using test_support::Bytes;
 using test_support::ReadBytes;
+using test_support::ScriptedView;
 using test_support::TempFolder;
 using test_support::WriteBytes;
-
-// A window that answers the Open dialog from a script and records what the user would see.
-class ScriptedView final : public editor::FormView {
- public:
-  [[nodiscard]] std::string BoxText(ControlId box) const override {
-    const auto found = texts.find(box);
-    return found == texts.end() ? std::string() : found->second;
-  }
-  void SetBoxText(ControlId box, std::string_view text) override { texts[box] = text; }
-  void EnableSave() override { saveEnabled = true; }
-  void FocusBox(ControlId box) override { focus = box; }
-  std::filesystem::path ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                         std::string_view fileName) override {
-    dialogFilters.assign(filters.begin(), filters.end());
-    dialogFileNames.emplace_back(fileName);
-    if (answers.empty()) {
-      ADD_FAILURE() << "the dialog was shown with no answer scripted";
-      return {};
-    }
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void ReportError(const errors::RunTimeError& error) override { reports.push_back(error); }
-
-  std::map<ControlId, std::string> texts;
-  bool saveEnabled = false;
-  std::optional<ControlId> focus;
-  std::deque<std::filesystem::path> answers;
-  std::vector<editor::FileFilter> dialogFilters;
-  std::vector<std::string> dialogFileNames;
-  std::vector<errors::RunTimeError> reports;
-};
 
 const Bytes kFirstFile{0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22,
                        0x78, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33};
@@ -236,6 +205,35 @@ TEST_F(Form1Test, ASaveAfterTheFolderWasRemovedReportsThePathAndKeepsTheTexts) {
   EXPECT_EQ(view.texts[ControlId::txtSMT], "8");
   EXPECT_TRUE(view.saveEnabled);
   EXPECT_FALSE(std::filesystem::exists(sub));
+}
+
+struct Opening {
+  std::filesystem::path path;
+  settings_file::OpenMode mode;
+};
+
+TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
+  TempFolder folder;
+  const auto file = folder / "settings.ini";
+  WriteBytes(file, kFirstFile);
+  std::vector<Opening> openings;
+  ScriptedView view;
+  Form1 form(view, [&](const std::filesystem::path& path, settings_file::OpenMode mode) {
+    openings.push_back({path, mode});
+    return settings_file::OpenRecordFile(path, mode);
+  });
+  form.Start();
+  view.answers.push_back(file);
+  form.Load();
+  view.texts[ControlId::txtSN] = "9";
+  form.Save();
+  ASSERT_EQ(openings.size(), 2U);
+  EXPECT_EQ(openings[0].path, file);
+  EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadWriteOrReadOnly);
+  EXPECT_EQ(openings[1].path, file);
+  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWrite);
+  EXPECT_EQ(ReadBytes(file)[8], 9);
+  EXPECT_TRUE(view.reports.empty());
 }
 
 }  // namespace

@@ -74,12 +74,16 @@ Bytes ReadBytes(const std::filesystem::path& path) {
 }
 
 #ifndef _WIN32
-int RunAsNobody(const std::function<int()>& body) {
+bool BecomeNobody() {
   constexpr uid_t kNobody = 65534;
+  return ::geteuid() != 0 ||
+         (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
+int RunAsNobody(const std::function<int()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+    if (!BecomeNobody()) {
       std::_Exit(kChildFailed);
     }
     int result = kChildFailed;

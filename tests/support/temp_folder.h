@@ -31,6 +31,9 @@ void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 [[nodiscard]] Bytes ReadBytes(const std::filesystem::path& path);
 
 #ifndef _WIN32
+// Drops this whole process to the unprivileged user nobody when it runs as root, for good;
+// returns false when that failed.
+[[nodiscard]] bool BecomeNobody();
 // Runs body in a forked child as the unprivileged user nobody when the tests run as root, so
 // that file permissions hold; returns body's result, or kChildFailed when the child could not
 // drop its privileges or threw.

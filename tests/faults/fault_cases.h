@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <span>
+
+#include "fault_files.h"
+#include "settings_file/record_file.h"
+
+// The faults the suite causes, as tables that the core's and the Qt front end's tests both run.
+namespace faults {
+
+// A Save into a file that has become impossible to write, as the unprivileged user.
+struct SaveFault {
+  const char* name;
+  // Returns the path to load.
+  std::function<std::filesystem::path(const FaultFiles&)> prepare;
+  std::function<void(const FaultFiles&, const std::filesystem::path& loaded)> breakAfterLoad;
+  int number;
+  const char* reason;
+  // Whether the file's original bytes are still there to check, or nothing may stand there.
+  bool fileStays;
+};
+[[nodiscard]] std::span<const SaveFault> SaveFaults();
+
+// A Load of something that is no settings file the user may read, as the unprivileged user.
+struct LoadFault {
+  const char* name;
+  // Returns the path to load.
+  std::function<std::filesystem::path(const FaultFiles&)> make;
+  int number;
+  const char* reason;
+};
+[[nodiscard]] std::span<const LoadFault> LoadFaults();
+
+// The step at which an injected file fails as the OS would.
+enum class Step { Read, ShortWrite, Flush, Close };
+
+// A Save whose file fails midway, injected through the file layer's seam.
+struct InjectedFault {
+  const char* name;
+  Step step;
+  int number;
+  const char* reason;
+  // The file after the failed Save: a write that failed midway has changed what it reached.
+  test_support::Bytes after;
+};
+[[nodiscard]] std::span<const InjectedFault> InjectedSaveFaults();
+
+// The seam: opens the real file, which fails once at the step given while armed.
+struct Injector {
+  [[nodiscard]] settings_file::RecordFileOpener Opener();
+  bool armed = false;
+  Step step = Step::Read;
+};
+
+void PrintTo(const SaveFault& fault, std::ostream* out);
+void PrintTo(const LoadFault& fault, std::ostream* out);
+void PrintTo(const InjectedFault& fault, std::ostream* out);
+
+}  // namespace faults

@@ -1,0 +1,54 @@
+// Save, through the window's command, into a file that has become impossible to write.
+#include <gtest/gtest.h>
+
+#include "fault_cases.h"
+#include "fault_scenario.h"
+
+namespace {
+
+using faults::ExpectAsNobody;
+using faults::Scenario;
+using test_support::ReadBytes;
+namespace fs = std::filesystem;
+
+class SaveFaultTest : public ::testing::TestWithParam<faults::SaveFault> {};
+
+TEST_P(SaveFaultTest, IsReportedWithThePathAndReasonAndLosesNothing) {
+  const faults::SaveFault& fault = GetParam();
+  Scenario s;
+  ExpectAsNobody([&] {
+    const fs::path loaded = fault.prepare(s);
+    s.Load(loaded);
+    ASSERT_TRUE(s.view.reports.empty());
+    s.TypeAll();
+    fault.breakAfterLoad(s, loaded);
+    s.form.Save();
+    s.ExpectOneReport(fault.number, loaded, fault.reason);
+    s.ExpectNothingLost(loaded);
+  });
+  if (fault.fileStays) {
+    EXPECT_EQ(ReadBytes(s.file), faults::kOriginal);
+  } else {
+    EXPECT_FALSE(fs::is_regular_file(s.file)) << "a failed Save created the file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(faults::SaveFaults()),
+                         faults::RowName());
+
+TEST(SaveInPlaceTest, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
+  // The file is written where it stands, never replaced through a new file beside it.
+  Scenario s;
+  ExpectAsNobody([&] {
+    fs::permissions(s.folder, fs::perms::owner_read | fs::perms::owner_exec);
+    s.Load(s.file);
+    s.TypeAll();
+    s.form.Save();
+    EXPECT_TRUE(s.view.reports.empty());
+    s.ExpectNothingLost(s.file);
+  });
+  EXPECT_EQ(ReadBytes(s.file), faults::kSaved);
+  EXPECT_EQ(faults::Listing(s.folder), std::vector<std::string>{"settings.ini"});
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// Every fault case once through the Qt front end: the real message box appears over the window,
+// the boxes keep their texts, and FilePath and the Save button stay as they were. The whole
+// executable runs as the unprivileged user, so permissions hold.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <array>
+#include <csignal>
+#include <cstdio>
+
+#include "fault_cases.h"
+#include "fault_files.h"
+#include "qt/form1_window.h"
+#include "settings_file/file_error.h"
+
+using editor::ControlId;
+using faults::FaultFiles;
+using qt_front_end::Form1Window;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array kBoxes{ControlId::txtSTI, ControlId::txtSCL, ControlId::txtSN,
+                            ControlId::txtSMT, ControlId::txtSLI};
+// Far more than a message box on a local file needs to appear; only a hang reaches it.
+constexpr int kPatienceMs = 10000;
+
+QString Native(const fs::path& path) {
+  return QString::fromUtf8(settings_file::PathText(path).c_str());
+}
+
+// What a message box showed while an action ran, after it was dismissed with Enter.
+struct Shown {
+  bool appeared = false;
+  QString title;
+  QString text;
+  QWidget* parent = nullptr;
+};
+
+Shown MessageBoxDuring(const std::function<void()>& action) {
+  Shown shown;
+  QTimer poll;
+  poll.setInterval(10);
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = {true, box->windowTitle(), box->text(), box->parentWidget()};
+      QTest::keyClick(box, Qt::Key_Return);
+    } else if (QWidget* other = QApplication::activeModalWidget();
+               other != nullptr && waited.elapsed() > kPatienceMs) {
+      other->close();  // a dialog nobody answers fails the test instead of hanging it
+    }
+  });
+  poll.start();
+  action();
+  poll.stop();
+  return shown;
+}
+
+// The window with the real message box and an Open dialog that answers from a script.
+struct Window {
+  explicit Window(settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
+      : window([this](QWidget*, const QStringList&,
+                      const QString&) { return std::exchange(answer, QString()); },
+               qt_front_end::ShowErrorInMessageBox, nullptr, std::move(open)) {
+    window.show();
+  }
+
+  QLineEdit* Box(ControlId id) const { return qobject_cast<QLineEdit*>(window.Widget(id)); }
+  QPushButton* Button(ControlId id) const { return qobject_cast<QPushButton*>(window.Widget(id)); }
+  Shown Load(const fs::path& path) {
+    answer = Native(path);
+    return MessageBoxDuring(
+        [&] { QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton); });
+  }
+  Shown Save() {
+    return MessageBoxDuring(
+        [&] { QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton); });
+  }
+  void TypeAll() {
+    for (std::size_t i = 0; i < kBoxes.size(); ++i) {
+      Box(kBoxes[i])->selectAll();
+      QTest::keyClick(Box(kBoxes[i]), Qt::Key_Delete);
+      QTest::keyClicks(Box(kBoxes[i]), QString::fromUtf8(faults::kTyped[i]));
+    }
+  }
+  [[nodiscard]] bool KeepsTheTypedTexts() const {
+    for (std::size_t i = 0; i < kBoxes.size(); ++i) {
+      if (Box(kBoxes[i])->text() != QString::fromUtf8(faults::kTyped[i])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  QString answer;
+  Form1Window window;
+};
+
+// The report a user reads: over the window, titled, with number, path and reason.
+bool IsTheReport(const Shown& shown, const Window& w, int number, const fs::path& path,
+                 const char* reason) {
+  const QString head = QStringLiteral("Run-time error '%1':").arg(number);
+  const bool is = shown.appeared && shown.title == QStringLiteral("Settings.ini Editor") &&
+                  shown.parent == &w.window && shown.text.startsWith(head) &&
+                  shown.text.contains(Native(path)) &&
+                  shown.text.contains(QString::fromUtf8(reason));
+  if (!is) {
+    qWarning("%s report: \"%s\"", shown.appeared ? "wrong" : "no", qPrintable(shown.text));
+  }
+  return is;
+}
+
+template <typename Row>
+void AddRows(std::span<const Row> rows) {
+  QTest::addColumn<int>("row");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    QTest::newRow(rows[i].name) << static_cast<int>(i);
+  }
+}
+
+}  // namespace
+
+class TestFaultsThroughQt : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void runsWithoutPrivilege() { QVERIFY(::geteuid() != 0); }
+
+  void saveFault_data() { AddRows(faults::SaveFaults()); }
+  void saveFault() {
+    QFETCH(int, row);
+    const faults::SaveFault& fault = faults::SaveFaults()[static_cast<std::size_t>(row)];
+    FaultFiles files;
+    const fs::path loaded = fault.prepare(files);
+    Window w;
+    QVERIFY(!w.Load(loaded).appeared);
+    w.TypeAll();
+    fault.breakAfterLoad(files, loaded);
+    QVERIFY(IsTheReport(w.Save(), w, fault.number, loaded, fault.reason));
+    QVERIFY(w.KeepsTheTypedTexts());
+    QCOMPARE(w.window.Form().FilePath(), loaded);
+    QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
+    if (fault.fileStays) {
+      QVERIFY(test_support::ReadBytes(files.file) == faults::kOriginal);
+    } else {
+      QVERIFY(!fs::is_regular_file(files.file));
+    }
+  }
+
+  void loadFault_data() { AddRows(faults::LoadFaults()); }
+  void loadFault() {
+    QFETCH(int, row);
+    const faults::LoadFault& fault = faults::LoadFaults()[static_cast<std::size_t>(row)];
+    FaultFiles files;
+    const fs::path bad = fault.make(files);
+    const auto before = faults::Listing(files.folder);
+    Window w;
+    QVERIFY(IsTheReport(w.Load(bad), w, fault.number, bad, fault.reason));
+    QVERIFY(w.window.Form().FilePath().empty());
+    QVERIFY(!w.Button(ControlId::cmdSave1)->isEnabled());
+    QVERIFY(w.Box(ControlId::txtSTI)->text().isEmpty());
+
+    QVERIFY(!w.Load(files.file).appeared);
+    w.TypeAll();
+    QVERIFY(IsTheReport(w.Load(bad), w, fault.number, bad, fault.reason));
+    QVERIFY(w.KeepsTheTypedTexts());
+    QCOMPARE(w.window.Form().FilePath(), files.file);
+    QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
+    QVERIFY(faults::Listing(files.folder) == before);
+  }
+
+  void injectedSaveFault_data() { AddRows(faults::InjectedSaveFaults()); }
+  void injectedSaveFault() {
+    QFETCH(int, row);
+    const faults::InjectedFault& fault =
+        faults::InjectedSaveFaults()[static_cast<std::size_t>(row)];
+    FaultFiles files;
+    faults::Injector injector{.armed = false, .step = fault.step};
+    Window w(injector.Opener());
+    QVERIFY(!w.Load(files.file).appeared);
+    w.TypeAll();
+    injector.armed = true;
+    QVERIFY(IsTheReport(w.Save(), w, fault.number, files.file, fault.reason));
+    QVERIFY(w.KeepsTheTypedTexts());
+    QCOMPARE(w.window.Form().FilePath(), files.file);
+    QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
+    QVERIFY(test_support::ReadBytes(files.file) == fault.after);
+  }
+
+  void tenThousandCyclesThroughTheButtons() {
+    constexpr int kCycles = 10'000;
+    constexpr int kWarmUp = 500;
+    FaultFiles files;
+    Window w;
+    std::size_t descriptors = 0;
+    long memory = 0;
+    QLineEdit* box = w.Box(ControlId::txtSN);
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      if (cycle == kWarmUp) {
+        descriptors = faults::OpenDescriptors();
+        memory = faults::ResidentKiB();
+      }
+      QVERIFY(!w.Load(files.file).appeared);
+      // Each Save writes what the next Load must show.
+      QCOMPARE(box->text(), QString::number(cycle == 0 ? -22104 : cycle - 1));
+      box->setText(QString::number(cycle));
+      QVERIFY(!w.Save().appeared);
+    }
+    QCOMPARE(faults::OpenDescriptors(), descriptors);
+    if (faults::kMemoryIsMeasurable) {
+      QVERIFY2(faults::ResidentKiB() - memory < 512,
+               qPrintable(QStringLiteral("%1 KiB more").arg(faults::ResidentKiB() - memory)));
+    }
+    test_support::Bytes expected = faults::kOriginal;
+    expected[8] = static_cast<std::uint8_t>((kCycles - 1) & 0xFF);
+    expected[9] = static_cast<std::uint8_t>((kCycles - 1) >> 8);
+    QVERIFY(test_support::ReadBytes(files.file) == expected);
+  }
+
+  void danglingLinkIsRefusedByTheRealDialog() {
+    FaultFiles files;
+    const fs::path link = files.folder / "link.ini";
+    fs::create_symlink(files.folder / "gone.ini", link);
+    const auto before = faults::Listing(files.folder);
+    Form1Window window(qt_front_end::ChooseFileWithDialog, qt_front_end::ShowErrorInMessageBox);
+    window.show();
+    int openForFile = -1;
+    int openForLink = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* buttons = dialog != nullptr
+                          ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                          : nullptr;
+      if (buttons == nullptr) {
+        return;
+      }
+      QPushButton* open = buttons->button(QDialogButtonBox::Open);
+      dialog->selectFile(Native(files.file));
+      openForFile = open->isEnabled() ? 1 : 0;
+      dialog->selectFile(Native(link));
+      openForLink = open->isEnabled() ? 1 : 0;
+      dialog->reject();
+    });
+    poll.start();
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+                      Qt::LeftButton);
+    poll.stop();
+    QCOMPARE(openForFile, 1);
+    QCOMPARE(openForLink, 0);  // the dialog will not open a name that leads to no file
+    QVERIFY(window.Form().FilePath().empty());
+    QVERIFY(!qobject_cast<QPushButton*>(window.Widget(ControlId::cmdSave1))->isEnabled());
+    QVERIFY(faults::Listing(files.folder) == before);
+  }
+
+  void realShortWrite() {
+    FaultFiles files;
+    test_support::WriteBytes(files.file, test_support::Bytes(9, 0xA0));
+    Window w;
+    QVERIFY(!w.Load(files.file).appeared);
+    w.TypeAll();
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = 9;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const Shown shown = w.Save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    QVERIFY(IsTheReport(shown, w, 57, files.file, "File too large"));
+    QVERIFY(w.KeepsTheTypedTexts());
+    QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
+  }
+};
+
+int main(int argc, char* argv[]) {
+  if (!test_support::BecomeNobody()) {
+    std::fprintf(stderr, "cannot drop to the unprivileged user\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  TestFaultsThroughQt test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_faults_qt.moc"
