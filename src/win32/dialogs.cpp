@@ -10,7 +10,28 @@
 
 namespace win32 {
 
+namespace {
+
 using settings_file::Wide;
+
+// comdlg32 brings the print spooler's libraries with it, so it is loaded at the first Load rather
+// than at start, and from the system folder only, never from beside the .exe.
+template <typename Function>
+Function CommonDialogFunction(const char* name) {
+  static const HMODULE library = [] {
+    std::wstring path(MAX_PATH, L'\0');
+    const UINT length = ::GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+    path.resize(length);
+    return ::LoadLibraryW((path + L"\\comdlg32.dll").c_str());
+  }();
+  if (library == nullptr) {
+    return nullptr;
+  }
+  // GetProcAddress hands back a generic pointer that must be cast to the function's own type.
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
+}
+
+}  // namespace
 
 std::filesystem::path SystemDialogs::ChooseFileToOpen(HWND owner,
                                                       std::span<const editor::FileFilter> filters,
@@ -35,8 +56,18 @@ std::filesystem::path SystemDialogs::ChooseFileToOpen(HWND owner,
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.Flags =
       OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (::GetOpenFileNameW(&dialog) == 0) {
-    if (const DWORD failure = ::CommDlgExtendedError(); failure != 0) {
+  const auto getOpenFileName =
+      CommonDialogFunction<decltype(&::GetOpenFileNameW)>("GetOpenFileNameW");
+  const auto extendedError =
+      CommonDialogFunction<decltype(&::CommDlgExtendedError)>("CommDlgExtendedError");
+  if (getOpenFileName == nullptr || extendedError == nullptr) {
+    ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
+                                            "The system's Open dialog (comdlg32.dll) cannot be "
+                                            "loaded."));
+    return {};
+  }
+  if (getOpenFileName(&dialog) == 0) {
+    if (const DWORD failure = extendedError(); failure != 0) {
       ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
                                               "The Open dialog failed (common dialog error " +
                                                   std::to_string(failure) + ")."));
