@@ -14,6 +14,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=start_xvfb.sh
+source "$(dirname "$0")/start_xvfb.sh"
 
 [ -f "$deb" ] || fail "no package at $deb"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$work/files"
@@ -42,16 +44,7 @@ grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/"*.metain
   fail "the metainfo does not carry version $version"
 
 # A real X server: the offscreen platform would not show that the binary reaches a display.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(timeout 0.1 head -n1 <&"$display_fd" || true)
-  [ -z "$display" ] || break
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display"
+start_xvfb "$work/xvfb.log"
 "$work/root/usr/bin/settings-ini-editor" </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Settings\.ini Editor$' | head -1) ||
@@ -61,4 +54,4 @@ kill -0 "$app_pid" || fail "the editor exited"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=
-echo "the unpacked editor opened its window $window on display :$display"
+echo "the unpacked editor opened its window $window on display $DISPLAY"

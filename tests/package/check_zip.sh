@@ -13,6 +13,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=start_xvfb.sh
+source "$(dirname "$0")/start_xvfb.sh"
 
 [ -f "$zip" ] || fail "no zip at $zip"
 (cd "$work" && cmake -E tar xf "$zip")
@@ -39,18 +41,10 @@ size=$(stat -c %s "$exe")
 [ "$size" -lt 2097152 ] || fail "the .exe is $size bytes, not under 2 MiB"
 strings -el "$exe" | grep -qx "$version" || fail "the version info does not carry $version"
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(timeout 0.1 head -n1 <&"$display_fd" || true)
-  [ -z "$display" ] || break
-done
-[ -n "$display" ] || fail "Xvfb did not start"
-export DISPLAY=":$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+start_xvfb "$work/xvfb.log"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine "$exe" </dev/null >"$work/app.log" 2>&1 &
 window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Settings\.ini Editor$' | head -1) ||
   fail "the window did not appear: $(cat "$work/app.log")"
 echo "the unzipped editor ($size bytes; imports ${imports//$'\n'/ }) opened its window $window" \
-  "under Wine on display :$display"
+  "under Wine on display $DISPLAY"
