@@ -1,20 +1,15 @@
-#include "fault_cases.h"
-
+// The POSIX rows of the Save and Load tables.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <array>
 
-#include "settings_file/file_error.h"
+#include "fault_cases.h"
 
 namespace faults {
 
 namespace {
 
 namespace fs = std::filesystem;
-using errors::ErrorCode;
-using settings_file::OpenMode;
-using settings_file::RecordFile;
 
 fs::path TheFile(const FaultFiles& f) { return f.file; }
 
@@ -86,76 +81,9 @@ const std::array kLoadFaults{
               53, "No such file or directory"},
 };
 
-// kOriginal with the first two records of kSaved and the low byte of the third.
-test_support::Bytes HalfSaved() {
-  test_support::Bytes half = kOriginal;
-  std::copy_n(kSaved.begin() + 2, 4, half.begin() + 2);
-  half[8] = kSaved[8];
-  return half;
-}
-
-const std::array kInjectedSaveFaults{
-    InjectedFault{"ShortWrite", Step::ShortWrite, 61, "No space left on device", HalfSaved()},
-    InjectedFault{"FailingFlush", Step::Flush, 57, "Input/output error", kSaved},
-    InjectedFault{"FailingClose", Step::Close, 57, "Input/output error", kSaved},
-};
-
-// The real file, failing once at one step as the OS would.
-class FaultyFile final : public RecordFile {
- public:
-  FaultyFile(std::unique_ptr<RecordFile> real, fs::path path, Step failing)
-      : m_real(std::move(real)), m_path(std::move(path)), m_failing(failing) {}
-
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    Fail(Step::Read, ErrorCode::DeviceIoError, "Input/output error");
-    return m_real->ReadAt(offset, buffer);
-  }
-  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
-    // At the third record: its first byte reaches the disk, then the disk is full.
-    if (m_failing == Step::ShortWrite && offset == settings_file::RecordOffset(5)) {
-      m_real->WriteAt(offset, bytes.first(1));
-      Fail(Step::ShortWrite, ErrorCode::DiskFull, "No space left on device");
-    }
-    m_real->WriteAt(offset, bytes);
-  }
-  void Flush() override {
-    Fail(Step::Flush, ErrorCode::DeviceIoError, "Input/output error");
-    m_real->Flush();
-  }
-  void Close() override {
-    m_real->Close();
-    Fail(Step::Close, ErrorCode::DeviceIoError, "Input/output error");
-  }
-
- private:
-  void Fail(Step step, ErrorCode code, std::string_view reason) const {
-    if (step == m_failing) {
-      throw settings_file::FileError(code, m_path, reason);
-    }
-  }
-  std::unique_ptr<RecordFile> m_real;
-  fs::path m_path;
-  Step m_failing;
-};
-
 }  // namespace
 
 std::span<const SaveFault> SaveFaults() { return kSaveFaults; }
 std::span<const LoadFault> LoadFaults() { return kLoadFaults; }
-std::span<const InjectedFault> InjectedSaveFaults() { return kInjectedSaveFaults; }
-
-settings_file::RecordFileOpener Injector::Opener() {
-  return [this](const fs::path& path, OpenMode mode) -> std::unique_ptr<RecordFile> {
-    auto real = settings_file::OpenRecordFile(path, mode);
-    if (!armed) {
-      return real;
-    }
-    return std::make_unique<FaultyFile>(std::move(real), path, step);
-  };
-}
-
-void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.name; }
-void PrintTo(const LoadFault& fault, std::ostream* out) { *out << fault.name; }
-void PrintTo(const InjectedFault& fault, std::ostream* out) { *out << fault.name; }
 
 }  // namespace faults
