@@ -158,7 +158,8 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs) : m_dialogs(dialogs) {
+MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, settings_file::RecordFileOpener open)
+    : m_dialogs(dialogs), m_form(*this, std::move(open)) {
   RegisterWindowClass(instance, &MainWindow::Procedure);
   const std::wstring title = Wide(editor::Form1Description().title);
   m_window = ::CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,

@@ -10,6 +10,7 @@
 
 #include "editor/form1.h"
 #include "editor/form_description.h"
+#include "settings_file/record_file.h"
 
 namespace win32 {
 
@@ -19,7 +20,9 @@ class Dialogs;
 class MainWindow final : public editor::FormView {
  public:
   // Creates the window and its controls and runs the start procedure; the window is not shown.
-  MainWindow(HINSTANCE instance, Dialogs& dialogs);
+  // open reaches the settings file; a test passes one that fails on purpose.
+  MainWindow(HINSTANCE instance, Dialogs& dialogs,
+             settings_file::RecordFileOpener open = settings_file::OpenRecordFile);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
   ~MainWindow() override;
@@ -62,7 +65,7 @@ class MainWindow final : public editor::FormView {
   // The control that had the focus when the window was last deactivated.
   HWND m_focus = nullptr;
   bool m_destroying = false;
-  editor::Form1 m_form{*this};
+  editor::Form1 m_form;
 };
 
 // Runs the event loop until the window is closed; returns the program's exit code.

@@ -1,6 +1,7 @@
+// The rows every platform shares, the injected file, and the check of a report.
 #include "fault_cases.h"
 
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -15,76 +16,6 @@ namespace fs = std::filesystem;
 using errors::ErrorCode;
 using settings_file::OpenMode;
 using settings_file::RecordFile;
-
-fs::path TheFile(const FaultFiles& f) { return f.file; }
-
-const std::array kSaveFaults{
-    SaveFault{"FullDisk",
-              [](const FaultFiles& f) {
-                const fs::path link = f.folder / "link.ini";
-                fs::create_symlink(f.file, link);
-                return link;
-              },
-              [](const FaultFiles&, const fs::path& loaded) {
-                fs::remove(loaded);
-                fs::create_symlink("/dev/full", loaded);
-              },
-              61, "No space left on device", true},
-    SaveFault{"ReadOnlyFile", TheFile,
-              [](const FaultFiles& f, const fs::path&) {
-                fs::permissions(
-                    f.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-              },
-              70, "Permission denied", true},
-    SaveFault{"ReadOnlyFolderAfterTheFileWasRemoved", TheFile,
-              [](const FaultFiles& f, const fs::path&) {
-                fs::remove(f.file);
-                fs::permissions(f.folder, fs::perms::owner_read | fs::perms::owner_exec);
-              },
-              70, "Permission denied", false},
-    SaveFault{"FolderRemoved", TheFile,
-              [](const FaultFiles& f, const fs::path&) { fs::remove_all(f.folder); }, 76,
-              "No such file or directory", false},
-    SaveFault{"FileReplacedByAFolder", TheFile,
-              [](const FaultFiles& f, const fs::path&) {
-                fs::remove(f.file);
-                fs::create_directory(f.file);
-              },
-              57, "Is a directory", false},
-    SaveFault{"FileReplacedByAFifo", TheFile,
-              [](const FaultFiles& f, const fs::path&) {
-                fs::remove(f.file);
-                Must(::mkfifo(f.file.c_str(), 0666) == 0, "cannot make a FIFO");
-              },
-              57, "Illegal seek", false},
-};
-
-const std::array kLoadFaults{
-    LoadFault{"Fifo",
-              [](const FaultFiles& f) {
-                const fs::path fifo = f.folder / "fifo.ini";
-                Must(::mkfifo(fifo.c_str(), 0666) == 0, "cannot make a FIFO");
-                return fifo;
-              },
-              57, "Not a regular file"},
-    LoadFault{"Device", [](const FaultFiles&) { return fs::path("/dev/zero"); }, 57,
-              "Not a regular file"},
-    LoadFault{"FileWithoutReadPermission",
-              [](const FaultFiles& f) {
-                const fs::path locked = f.folder / "locked.ini";
-                test_support::WriteBytes(locked, kOriginal);
-                fs::permissions(locked, fs::perms::owner_write);
-                return locked;
-              },
-              70, "Permission denied"},
-    LoadFault{"DanglingLink",
-              [](const FaultFiles& f) {
-                const fs::path link = f.folder / "link.ini";
-                fs::create_symlink(f.folder / "gone.ini", link);
-                return link;
-              },
-              53, "No such file or directory"},
-};
 
 // kOriginal with the first two records of kSaved and the low byte of the third.
 test_support::Bytes HalfSaved() {
@@ -140,8 +71,6 @@ class FaultyFile final : public RecordFile {
 
 }  // namespace
 
-std::span<const SaveFault> SaveFaults() { return kSaveFaults; }
-std::span<const LoadFault> LoadFaults() { return kLoadFaults; }
 std::span<const InjectedFault> InjectedSaveFaults() { return kInjectedSaveFaults; }
 
 settings_file::RecordFileOpener Injector::Opener() {
@@ -152,6 +81,24 @@ settings_file::RecordFileOpener Injector::Opener() {
     }
     return std::make_unique<FaultyFile>(std::move(real), path, step);
   };
+}
+
+void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
+                     const std::filesystem::path& path, const std::string& reason) {
+  ASSERT_EQ(reports.size(), 1U);
+  const errors::RunTimeError& report = reports[0];
+  EXPECT_EQ(report.Number(), number) << report.what();
+  const std::string quoted = "\"" + settings_file::PathText(path) + "\"";
+  EXPECT_NE(report.Detail().find(quoted), std::string::npos) << report.Detail();
+  EXPECT_NE(report.Detail().find(reason), std::string::npos) << report.Detail();
+}
+
+void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file) {
+  if (fault.fileStays) {
+    EXPECT_EQ(test_support::ReadBytes(file), kOriginal);
+  } else {
+    EXPECT_FALSE(fs::is_regular_file(file)) << "a failed Save created the file";
+  }
 }
 
 void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.name; }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <span>
+#include <string>
 
+#include "errors/run_time_error.h"
 #include "fault_files.h"
 #include "settings_file/record_file.h"
 
-// The faults the suite causes, as tables that the core's and the Qt front end's tests both run.
+// The faults the suite causes, as tables that the core's and every front end's tests run; the Save
+// and Load rows are each platform's own, the injected ones are shared.
 namespace faults {
 
 // A Save into a file that has become impossible to write, as the unprivileged user.
@@ -17,9 +22,9 @@ struct SaveFault {
   const char* name;
   // Returns the path to load.
   std::function<std::filesystem::path(const FaultFiles&)> prepare;
-  std::function<void(const FaultFiles&, const std::filesystem::path& loaded)> breakAfterLoad;
+  std::function<void(FaultFiles&, const std::filesystem::path& loaded)> breakAfterLoad;
   int number;
-  const char* reason;
+  std::string reason;
   // Whether the file's original bytes are still there to check, or nothing may stand there.
   bool fileStays;
 };
@@ -31,7 +36,7 @@ struct LoadFault {
   // Returns the path to load.
   std::function<std::filesystem::path(const FaultFiles&)> make;
   int number;
-  const char* reason;
+  std::string reason;
 };
 [[nodiscard]] std::span<const LoadFault> LoadFaults();
 
@@ -54,6 +59,21 @@ struct Injector {
   [[nodiscard]] settings_file::RecordFileOpener Opener();
   bool armed = false;
   Step step = Step::Read;
+};
+
+// The file after fault's failed Save: its original bytes, or nothing where nothing may stand.
+void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file);
+
+// One report among reports, with the error's number, the path quoted and the OS's reason.
+void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
+                     const std::filesystem::path& path, const std::string& reason);
+
+// Names the rows of a table of cases by their name field.
+struct RowName {
+  template <typename Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
+    return row.param.name;
+  }
 };
 
 void PrintTo(const SaveFault& fault, std::ostream* out);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,20 @@ struct FaultFiles {
   test_support::TempFolder root;
   std::filesystem::path folder = root / "game";
   std::filesystem::path file = folder / "settings.ini";
+  // What a case keeps hold of until its files go: another program's handle on the file.
+  std::shared_ptr<void> held;
 };
 
+#ifndef _WIN32
 // Hands path to the unprivileged user the tests drop to, so that user can change its permissions.
 void GiveToNobody(const std::filesystem::path& path);
+
+#endif
 
 // The names in folder, to show that a failed command created nothing.
 [[nodiscard]] std::vector<std::string> Listing(const std::filesystem::path& folder);
 
+#ifndef _WIN32
 // Descriptors this process holds open, and its resident memory in KiB.
 [[nodiscard]] std::size_t OpenDescriptors();
 [[nodiscard]] long ResidentKiB();
@@ -42,6 +49,7 @@ void GiveToNobody(const std::filesystem::path& path);
 inline constexpr bool kMemoryIsMeasurable = false;
 #else
 inline constexpr bool kMemoryIsMeasurable = true;
+#endif
 #endif
 
 // Throws when a step of a case's preparation did not work.

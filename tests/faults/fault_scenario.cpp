@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "settings_file/file_error.h"
+#include "fault_cases.h"
 
 namespace faults {
 
@@ -46,12 +46,7 @@ void Scenario::ExpectNothingLost(const std::filesystem::path& loaded) const {
 
 void Scenario::ExpectOneReport(int number, const std::filesystem::path& path,
                                const std::string& reason) const {
-  ASSERT_EQ(view.reports.size(), 1U);
-  const errors::RunTimeError& report = view.reports[0];
-  EXPECT_EQ(report.Number(), number) << report.what();
-  const std::string quoted = "\"" + settings_file::PathText(path) + "\"";
-  EXPECT_NE(report.Detail().find(quoted), std::string::npos) << report.Detail();
-  EXPECT_NE(report.Detail().find(reason), std::string::npos) << report.Detail();
+  faults::ExpectOneReport(view.reports, number, path, reason);
 }
 
 void ExpectAsNobody(const std::function<void()>& scenario) {

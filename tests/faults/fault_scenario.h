@@ -35,12 +35,4 @@ struct Scenario : FaultFiles {
 // failure there fails the calling test. A child that hangs is ended after a bounded time.
 void ExpectAsNobody(const std::function<void()>& scenario);
 
-// Names the rows of a table of cases by their name field.
-struct RowName {
-  template <typename Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
-
 }  // namespace faults

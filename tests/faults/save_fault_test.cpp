@@ -26,11 +26,7 @@ TEST_P(SaveFaultTest, IsReportedWithThePathAndReasonAndLosesNothing) {
     s.ExpectOneReport(fault.number, loaded, fault.reason);
     s.ExpectNothingLost(loaded);
   });
-  if (fault.fileStays) {
-    EXPECT_EQ(ReadBytes(s.file), faults::kOriginal);
-  } else {
-    EXPECT_FALSE(fs::is_regular_file(s.file)) << "a failed Save created the file";
-  }
+  faults::ExpectTheFileKept(fault, s.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(faults::SaveFaults()),

@@ -108,12 +108,12 @@ struct Window {
 
 // The report a user reads: over the window, titled, with number, path and reason.
 bool IsTheReport(const Shown& shown, const Window& w, int number, const fs::path& path,
-                 const char* reason) {
+                 const std::string& reason) {
   const QString head = QStringLiteral("Run-time error '%1':").arg(number);
   const bool is = shown.appeared && shown.title == QStringLiteral("Settings.ini Editor") &&
                   shown.parent == &w.window && shown.text.startsWith(head) &&
                   shown.text.contains(Native(path)) &&
-                  shown.text.contains(QString::fromUtf8(reason));
+                  shown.text.contains(QString::fromStdString(reason));
   if (!is) {
     qWarning("%s report: \"%s\"", shown.appeared ? "wrong" : "no", qPrintable(shown.text));
   }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <vector>
 
 #include "editor/layout.h"
 #include "errors/run_time_error.h"
+#include "scripted_dialogs.h"
 #include "settings_file/file_error.h"
 #include "settings_file/wide_text.h"
 #include "support/temp_folder.h"
@@ -20,38 +20,9 @@ using editor::ControlKind;
 using settings_file::Wide;
 using test_support::Bytes;
 using test_support::ReadBytes;
+using test_support::ScriptedDialogs;
 using test_support::TempFolder;
 using test_support::WriteBytes;
-
-// Answers the Open dialog from a script and keeps the reports the user would have read.
-class ScriptedDialogs final : public win32::Dialogs {
- public:
-  std::filesystem::path ChooseFileToOpen(HWND owner, std::span<const editor::FileFilter> filters,
-                                         std::string_view fileName) override {
-    owners.push_back(owner);
-    shownFilters.assign(filters.begin(), filters.end());
-    fileNames.emplace_back(fileName);
-    if (answers.empty()) {
-      ADD_FAILURE() << "the Open dialog was shown with no answer scripted";
-      return {};
-    }
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void ReportError(HWND owner, const errors::RunTimeError& error) override {
-    owners.push_back(owner);
-    reports.push_back(error);
-    focusWhileReporting = ::GetFocus();
-  }
-
-  std::deque<std::filesystem::path> answers;
-  std::vector<editor::FileFilter> shownFilters;
-  std::vector<std::string> fileNames;
-  std::vector<errors::RunTimeError> reports;
-  std::vector<HWND> owners;
-  HWND focusWhileReporting = nullptr;
-};
 
 const Bytes kFile{0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22,
                   0x78, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33};

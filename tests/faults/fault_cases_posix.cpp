@@ -1,0 +1,89 @@
+// The POSIX rows of the Save and Load tables.
+#include <sys/stat.h>
+
+#include <array>
+
+#include "fault_cases.h"
+
+namespace faults {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TheFile(const FaultFiles& f) { return f.file; }
+
+const std::array kSaveFaults{
+    SaveFault{"FullDisk",
+              [](const FaultFiles& f) {
+                const fs::path link = f.folder / "link.ini";
+                fs::create_symlink(f.file, link);
+                return link;
+              },
+              [](const FaultFiles&, const fs::path& loaded) {
+                fs::remove(loaded);
+                fs::create_symlink("/dev/full", loaded);
+              },
+              61, "No space left on device", true},
+    SaveFault{"ReadOnlyFile", TheFile,
+              [](const FaultFiles& f, const fs::path&) {
+                fs::permissions(
+                    f.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+              },
+              70, "Permission denied", true},
+    SaveFault{"ReadOnlyFolderAfterTheFileWasRemoved", TheFile,
+              [](const FaultFiles& f, const fs::path&) {
+                fs::remove(f.file);
+                fs::permissions(f.folder, fs::perms::owner_read | fs::perms::owner_exec);
+              },
+              70, "Permission denied", false},
+    SaveFault{"FolderRemoved", TheFile,
+              [](const FaultFiles& f, const fs::path&) { fs::remove_all(f.folder); }, 76,
+              "No such file or directory", false},
+    SaveFault{"FileReplacedByAFolder", TheFile,
+              [](const FaultFiles& f, const fs::path&) {
+                fs::remove(f.file);
+                fs::create_directory(f.file);
+              },
+              57, "Is a directory", false},
+    SaveFault{"FileReplacedByAFifo", TheFile,
+              [](const FaultFiles& f, const fs::path&) {
+                fs::remove(f.file);
+                Must(::mkfifo(f.file.c_str(), 0666) == 0, "cannot make a FIFO");
+              },
+              57, "Illegal seek", false},
+};
+
+const std::array kLoadFaults{
+    LoadFault{"Fifo",
+              [](const FaultFiles& f) {
+                const fs::path fifo = f.folder / "fifo.ini";
+                Must(::mkfifo(fifo.c_str(), 0666) == 0, "cannot make a FIFO");
+                return fifo;
+              },
+              57, "Not a regular file"},
+    LoadFault{"Device", [](const FaultFiles&) { return fs::path("/dev/zero"); }, 57,
+              "Not a regular file"},
+    LoadFault{"FileWithoutReadPermission",
+              [](const FaultFiles& f) {
+                const fs::path locked = f.folder / "locked.ini";
+                test_support::WriteBytes(locked, kOriginal);
+                fs::permissions(locked, fs::perms::owner_write);
+                return locked;
+              },
+              70, "Permission denied"},
+    LoadFault{"DanglingLink",
+              [](const FaultFiles& f) {
+                const fs::path link = f.folder / "link.ini";
+                fs::create_symlink(f.folder / "gone.ini", link);
+                return link;
+              },
+              53, "No such file or directory"},
+};
+
+}  // namespace
+
+std::span<const SaveFault> SaveFaults() { return kSaveFaults; }
+std::span<const LoadFault> LoadFaults() { return kLoadFaults; }
+
+}  // namespace faults

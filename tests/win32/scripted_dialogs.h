@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "errors/run_time_error.h"
+#include "win32/dialogs.h"
+
+namespace test_support {
+
+// Answers the Open dialog from a script and keeps the reports the user would have read.
+class ScriptedDialogs final : public win32::Dialogs {
+ public:
+  std::filesystem::path ChooseFileToOpen(HWND owner, std::span<const editor::FileFilter> filters,
+                                         std::string_view fileName) override {
+    owners.push_back(owner);
+    shownFilters.assign(filters.begin(), filters.end());
+    fileNames.emplace_back(fileName);
+    if (answers.empty()) {
+      ADD_FAILURE() << "the Open dialog was shown with no answer scripted";
+      return {};
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ReportError(HWND owner, const errors::RunTimeError& error) override {
+    owners.push_back(owner);
+    reports.push_back(error);
+    focusWhileReporting = ::GetFocus();
+  }
+
+  std::deque<std::filesystem::path> answers;
+  std::vector<editor::FileFilter> shownFilters;
+  std::vector<std::string> fileNames;
+  std::vector<errors::RunTimeError> reports;
+  std::vector<HWND> owners;
+  HWND focusWhileReporting = nullptr;
+};
+
+}  // namespace test_support
