@@ -1,6 +1,10 @@
 // The floor of the start-up comparison under Wine: a bare Win32 window with the editor's twelve
 // controls where its description puts them, and nothing else.
 #include <windows.h>
+#ifdef SIE_BARE_VISUAL_STYLES
+// After windows.h, which it needs.
+#include <commctrl.h>
+#endif
 
 #include <string>
 
@@ -35,6 +39,10 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show) {
+#ifdef SIE_BARE_VISUAL_STYLES
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+#endif
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = WindowProcedure;
   windowClass.hInstance = instance;
