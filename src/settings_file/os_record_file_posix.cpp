@@ -144,15 +144,23 @@ class PosixRecordFile final : public RecordFile {
 }  // namespace
 
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
-  int fd = OpenReadWrite(path);
-  if (fd < 0 && mode == OpenMode::ReadWriteOrReadOnly && IsAccessRefusal(errno)) {
+  const OpenRules rules = RulesOf(mode);
+  int fd = -1;
+  if (!rules.writes) {
+    fd = OpenFd(path, O_RDONLY);
+  } else if (rules.creates) {
+    fd = OpenReadWrite(path);
+  } else {
+    fd = OpenFd(path, O_RDWR);
+  }
+  if (fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
     fd = OpenFd(path, O_RDONLY);
   }
   if (fd < 0) {
     ThrowErrno(errno, path);
   }
   auto file = std::make_unique<PosixRecordFile>(fd, path);
-  if (mode == OpenMode::ReadWriteOrReadOnly) {
+  if (rules.regularFileOnly) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
       ThrowErrno(errno, path);

@@ -143,15 +143,16 @@ class WindowsRecordFile final : public RecordFile {
 }  // namespace
 
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
+  const OpenRules rules = RulesOf(mode);
   // OPEN_ALWAYS creates a missing file empty and never truncates an existing one.
-  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  HANDLE handle = OpenHandle(path, rules.writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                             rules.creates ? OPEN_ALWAYS : OPEN_EXISTING);
   DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   // Windows refuses a folder as access denied; it is no file to edit at all.
   if (error == ERROR_ACCESS_DENIED && IsFolder(path)) {
     throw FileError(ErrorCode::DeviceIoError, path, "Is a directory");
   }
-  if (handle == INVALID_HANDLE_VALUE && mode == OpenMode::ReadWriteOrReadOnly &&
-      error == ERROR_ACCESS_DENIED) {
+  if (handle == INVALID_HANDLE_VALUE && rules.fallsBackToReadOnly && error == ERROR_ACCESS_DENIED) {
     // Read-only access creates nothing, so a missing file in a read-only folder is not found.
     handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
     error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
@@ -160,7 +161,7 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
     ThrowError(error, path);
   }
   auto file = std::make_unique<WindowsRecordFile>(handle, path);
-  if (mode == OpenMode::ReadWriteOrReadOnly) {
+  if (rules.regularFileOnly) {
     ::SetLastError(ERROR_SUCCESS);
     const DWORD type = ::GetFileType(handle);
     if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) {

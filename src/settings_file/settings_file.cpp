@@ -1,6 +1,10 @@
 #include "settings_file/settings_file.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "settings_file/record_file.h"
 
@@ -10,15 +14,9 @@ namespace {
 
 using Record = std::array<std::byte, kRecordLength>;
 
-// A record lying wholly or partly past the end of the file reads as 0.
-std::int16_t ReadRecord(RecordFile& file, int record) {
-  Record bytes{};
-  if (file.ReadAt(RecordOffset(record), bytes) < bytes.size()) {
-    return 0;
-  }
-  const auto low = std::to_integer<std::uint16_t>(bytes[0]);
-  const auto high = std::to_integer<std::uint16_t>(bytes[1]);
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8U)));
+bool IsEditorRecord(int record) {
+  return record == kRecordSTI || record == kRecordSCL || record == kRecordSN ||
+         record == kRecordSMT || record == kRecordSLI;
 }
 
 void WriteRecord(RecordFile& file, int record, std::int16_t value) {
@@ -30,13 +28,23 @@ void WriteRecord(RecordFile& file, int record, std::int16_t value) {
 
 }  // namespace
 
+std::int16_t ReadRecordFrom(RecordFile& file, int record) {
+  Record bytes{};
+  if (file.ReadAt(RecordOffset(record), bytes) < bytes.size()) {
+    return 0;
+  }
+  const auto low = std::to_integer<std::uint16_t>(bytes[0]);
+  const auto high = std::to_integer<std::uint16_t>(bytes[1]);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8U)));
+}
+
 SettingsValues ReadSettingsFrom(RecordFile& file) {
   SettingsValues values;
-  values.STI = ReadRecord(file, kRecordSTI);
-  values.SCL = ReadRecord(file, kRecordSCL);
-  values.SN = ReadRecord(file, kRecordSN);
-  values.SMT = ReadRecord(file, kRecordSMT);
-  values.SLI = ReadRecord(file, kRecordSLI);
+  values.STI = ReadRecordFrom(file, kRecordSTI);
+  values.SCL = ReadRecordFrom(file, kRecordSCL);
+  values.SN = ReadRecordFrom(file, kRecordSN);
+  values.SMT = ReadRecordFrom(file, kRecordSMT);
+  values.SLI = ReadRecordFrom(file, kRecordSLI);
   return values;
 }
 
@@ -46,6 +54,27 @@ void WriteSettingsTo(RecordFile& file, const SettingsValues& values) {
   WriteRecord(file, kRecordSN, values.SN);
   WriteRecord(file, kRecordSMT, values.SMT);
   WriteRecord(file, kRecordSLI, values.SLI);
+  file.Flush();
+}
+
+void WriteRecordsTo(RecordFile& file, std::span<const RecordValue> records) {
+  // Later values for a record replace earlier ones; the sort keeps the survivors in record order.
+  std::vector<RecordValue> last;
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    if (!IsEditorRecord(it->record)) {
+      throw std::invalid_argument("record " + std::to_string(it->record) +
+                                  " is not one the editor writes");
+    }
+    if (std::none_of(last.begin(), last.end(),
+                     [&](const RecordValue& kept) { return kept.record == it->record; })) {
+      last.push_back(*it);
+    }
+  }
+  std::sort(last.begin(), last.end(),
+            [](const RecordValue& a, const RecordValue& b) { return a.record < b.record; });
+  for (const RecordValue& record : last) {
+    WriteRecord(file, record.record, record.value);
+  }
   file.Flush();
 }
 
@@ -60,6 +89,21 @@ void WriteSettings(const std::filesystem::path& path, const SettingsValues& valu
                    const RecordFileOpener& open) {
   const auto file = open(path, OpenMode::ReadWrite);
   WriteSettingsTo(*file, values);
+  file->Close();
+}
+
+SettingsValues ReadExistingSettings(const std::filesystem::path& path,
+                                    const RecordFileOpener& open) {
+  const auto file = open(path, OpenMode::ReadOnlyExisting);
+  const SettingsValues values = ReadSettingsFrom(*file);
+  file->Close();
+  return values;
+}
+
+void WriteRecords(const std::filesystem::path& path, std::span<const RecordValue> records,
+                  const RecordFileOpener& open) {
+  const auto file = open(path, OpenMode::ReadWriteExisting);
+  WriteRecordsTo(*file, records);
   file->Close();
 }
 

@@ -1,0 +1,226 @@
+// The open modes that never create a file, and writing a chosen subset of the records.
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "errors/run_time_error.h"
+#include "settings_file/record_file.h"
+#include "settings_file/settings_file.h"
+#include "support/temp_folder.h"
+#ifdef _WIN32
+#include "settings_file/wide_text.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using errors::ErrorCode;
+using errors::RunTimeError;
+using settings_file::OpenMode;
+using settings_file::RecordValue;
+using test_support::Bytes;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+constexpr std::array kExistingModes{OpenMode::ReadWriteExisting, OpenMode::ReadOnlyExisting,
+                                    OpenMode::ReadWriteExistingRegular};
+
+std::string ModeName(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::ReadWriteExisting:
+      return "ReadWriteExisting";
+    case OpenMode::ReadOnlyExisting:
+      return "ReadOnlyExisting";
+    case OpenMode::ReadWriteExistingRegular:
+      return "ReadWriteExistingRegular";
+    default:
+      return "Other";
+  }
+}
+
+// What stands at the path a mode opens, and what the open must say of it.
+struct Situation {
+  const char* name;
+  std::function<fs::path(const TempFolder&)> make;
+  ErrorCode code;
+  std::string reason;
+  // Whether a mode that accepts any kind of file (not only a regular one) opens it.
+  bool opensWhenAnyKindWill = false;
+};
+
+#ifdef _WIN32
+const std::string kNoSuchFile = settings_file::SystemErrorText(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
+#else
+const std::string kNoSuchFile = "No such file or directory";
+const std::string kNoSuchFolder = "No such file or directory";
+#endif
+
+const std::vector<Situation>& Situations() {
+  static const std::vector<Situation> situations{
+      {"MissingFile", [](const TempFolder& f) { return f / "settings.ini"; },
+       ErrorCode::FileNotFound, kNoSuchFile},
+      {"MissingFolder", [](const TempFolder& f) { return f / "gone" / "settings.ini"; },
+       ErrorCode::PathNotFound, kNoSuchFolder},
+      {"Folder",
+       [](const TempFolder& f) {
+         fs::create_directory(f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Is a directory"},
+#ifndef _WIN32
+      {"DanglingLink",
+       [](const TempFolder& f) {
+         fs::create_symlink(f / "target.ini", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::FileNotFound, kNoSuchFile},
+      {"Fifo",
+       [](const TempFolder& f) {
+         EXPECT_EQ(::mkfifo((f / "settings.ini").c_str(), 0600), 0);
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Not a regular file", true},
+#endif
+  };
+  return situations;
+}
+
+struct ExistingOpenCase {
+  OpenMode mode;
+  std::size_t situation;
+};
+
+class ExistingOpenTest : public ::testing::TestWithParam<ExistingOpenCase> {
+ protected:
+  TempFolder folder;
+};
+
+TEST_P(ExistingOpenTest, RefusesWhatIsNoFileToEditAndCreatesNothing) {
+  const auto [mode, index] = GetParam();
+  const Situation& situation = Situations()[index];
+  const fs::path path = situation.make(folder);
+  const auto before = fs::symlink_status(path).type();
+  try {
+    auto file = settings_file::OpenRecordFile(path, mode);
+    EXPECT_TRUE(situation.opensWhenAnyKindWill && !settings_file::RulesOf(mode).regularFileOnly)
+        << "opened";
+    file->Close();
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Code(), situation.code) << error.what();
+    EXPECT_NE(error.Detail().find(situation.reason), std::string::npos) << error.Detail();
+    EXPECT_NE(error.Detail().find(path.filename().string()), std::string::npos) << error.Detail();
+  }
+  EXPECT_EQ(fs::symlink_status(path).type(), before) << "the open changed what stands there";
+  EXPECT_FALSE(fs::exists(folder / "target.ini"));
+}
+
+std::vector<ExistingOpenCase> AllCases() {
+  std::vector<ExistingOpenCase> cases;
+  for (const OpenMode mode : kExistingModes) {
+    for (std::size_t i = 0; i < Situations().size(); ++i) {
+      cases.push_back({mode, i});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExistingOpenTest, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<ExistingOpenCase>& row) {
+                           return ModeName(row.param.mode) + Situations()[row.param.situation].name;
+                         });
+
+class WriteRecordsTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_F(WriteRecordsTest, WritesOnlyTheRecordsNamedTheLastValueWinning) {
+  WriteBytes(file, Bytes(20, 0xAA));
+  const std::array records{RecordValue{7, 5}, RecordValue{3, -1}, RecordValue{7, 258}};
+  settings_file::WriteRecords(file, records);
+  Bytes expected(20, 0xAA);
+  expected[4] = 0xFF;
+  expected[5] = 0xFF;
+  expected[12] = 0x02;
+  expected[13] = 0x01;
+  EXPECT_EQ(ReadBytes(file), expected);
+}
+
+TEST_F(WriteRecordsTest, ARecordPastTheEndOfAShortFileFillsTheGapWithZeros) {
+  WriteBytes(file, {0x11, 0x22, 0x33});
+  const std::array records{RecordValue{5, 0x0102}};
+  settings_file::WriteRecords(file, records);
+  EXPECT_EQ(ReadBytes(file), (Bytes{0x11, 0x22, 0x33, 0, 0, 0, 0, 0, 0x02, 0x01}));
+}
+
+TEST_F(WriteRecordsTest, ARecordOutsideTheFiveIsRefusedBeforeAnythingIsWritten) {
+  WriteBytes(file, Bytes(20, 0xAA));
+  for (const int record : {0, 1, 4, 8, -3}) {
+    const std::array records{RecordValue{2, 1}, RecordValue{record, 1}};
+    EXPECT_THROW(settings_file::WriteRecords(file, records), std::invalid_argument) << record;
+  }
+  EXPECT_EQ(ReadBytes(file), Bytes(20, 0xAA));
+}
+
+TEST_F(WriteRecordsTest, AMissingFileIsNotFoundAndNotCreated) {
+  const std::array records{RecordValue{2, 1}};
+  EXPECT_THROW(settings_file::WriteRecords(file, records), RunTimeError);
+  EXPECT_THROW((void)settings_file::ReadExistingSettings(file), RunTimeError);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(WriteRecordsTest, ReadingAnExistingFileLeavesItsBytesAndLength) {
+  const Bytes shortFile{0, 0, 0xFB, 0xFF, 0x78};
+  WriteBytes(file, shortFile);
+  const settings_file::SettingsValues values = settings_file::ReadExistingSettings(file);
+  EXPECT_EQ(values.STI, -5);
+  EXPECT_EQ(values.SCL, 0);  // record 3 lies partly past the end
+  EXPECT_EQ(ReadBytes(file), shortFile);
+}
+
+#ifndef _WIN32
+TEST_F(WriteRecordsTest, AFullDiskIsDiskFull) {
+  const std::array records{RecordValue{3, 1}};
+  try {
+    settings_file::WriteRecords("/dev/full", records);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::DiskFull) << error.what();
+  }
+}
+
+TEST_F(WriteRecordsTest, AReadOnlyFileCanBeReadButNotWrittenByAnUnprivilegedUser) {
+  test_support::OpenUpForNobody(folder.Path());
+  const Bytes original{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteBytes(file, original);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(test_support::RunAsNobody(
+                [&] { return static_cast<int>(settings_file::ReadExistingSettings(file).STI); }),
+            42);
+  EXPECT_EQ(test_support::RunAsNobody([&] {
+              try {
+                const std::array records{RecordValue{2, 1}};
+                settings_file::WriteRecords(file, records);
+              } catch (const RunTimeError& error) {
+                return error.Number();
+              }
+              return 0;
+            }),
+            70);
+  EXPECT_EQ(ReadBytes(file), original);
+}
+#endif
+
+}  // namespace
