@@ -36,7 +36,9 @@ for program in "${programs[@]}"; do
   done
   size=$(stat -c %s "$exe")
   [ "$size" -lt 2097152 ] || fail "$program.exe is $size bytes, not under 2 MiB"
-  strings -el "$exe" | grep -qx "$version" || fail "$program.exe's version info does not carry $version"
+  # Read whole: grep -q stopping early would make strings fail on a closed pipe.
+  texts=$(strings -el "$exe")
+  grep -qx "$version" <<<"$texts" || fail "$program.exe's version info does not carry $version"
   # A release build stamps no link time into the .exe.
   grep -q '^Time/Date.*1970' <<<"$headers" ||
     fail "$program.exe carries a link time"
