@@ -7,6 +7,7 @@
 
 #include "errors/run_time_error.h"
 #include "settings_file/wide_text.h"
+#include "win32/system_dlls.h"
 
 namespace win32 {
 
@@ -15,20 +16,10 @@ namespace {
 using settings_file::Wide;
 
 // comdlg32 brings the print spooler's libraries with it, so it is loaded at the first Load rather
-// than at start, and from the system folder only, never from beside the .exe.
+// than at start.
 template <typename Function>
 Function CommonDialogFunction(const char* name) {
-  static const HMODULE library = [] {
-    std::wstring path(MAX_PATH, L'\0');
-    const UINT length = ::GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
-    path.resize(length);
-    return ::LoadLibraryW((path + L"\\comdlg32.dll").c_str());
-  }();
-  if (library == nullptr) {
-    return nullptr;
-  }
-  // GetProcAddress hands back a generic pointer that must be cast to the function's own type.
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
+  return SystemDllFunction<Function>(L"comdlg32.dll", name);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include "win32/system_dlls.h"
+
+namespace win32 {
+
+void LoadDllsFromSystemFolderOnly() { ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
+
+FARPROC SystemDllProcedure(const wchar_t* dll, const char* name) {
+  // Loading a DLL that is already loaded only counts up its references.
+  const HMODULE library = ::LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return library == nullptr ? nullptr : ::GetProcAddress(library, name);
+}
+
+}  // namespace win32
