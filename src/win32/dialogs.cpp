@@ -118,24 +118,29 @@ std::size_t SystemDialogs::Ask(HWND owner, const editor::Question& question) {
   const std::wstring title = Wide(question.title);
   const std::wstring text = Wide(question.text);
   std::vector<std::wstring> labels;
-  std::vector<TASKDIALOG_BUTTON> buttons;
   labels.reserve(question.answers.size());
   for (const std::string& answer : question.answers) {
     labels.push_back(Wide(answer));
   }
+  // The cancelling answer is the system's own Cancel button, which Esc chooses everywhere, Wine
+  // included; the others are the question's, in its order, before it.
+  std::vector<TASKDIALOG_BUTTON> buttons;
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    buttons.push_back({kFirstAnswer + static_cast<int>(i), labels[i].c_str()});
+    if (i != question.cancel) {
+      buttons.push_back({kFirstAnswer + static_cast<int>(i), labels[i].c_str()});
+    }
   }
   TASKDIALOGCONFIG dialog{};
   dialog.cbSize = sizeof(dialog);
   dialog.hwndParent = owner;
   dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  dialog.dwCommonButtons = TDCBF_CANCEL_BUTTON;
   dialog.pszWindowTitle = title.c_str();
   dialog.pszMainIcon = TD_WARNING_ICON;
   dialog.pszContent = text.c_str();
   dialog.cButtons = static_cast<UINT>(buttons.size());
   dialog.pButtons = buttons.data();
-  dialog.nDefaultButton = kFirstAnswer + static_cast<int>(question.cancel);
+  dialog.nDefaultButton = IDCANCEL;
   int pressed = IDCANCEL;
   if (FAILED(taskDialog(&dialog, &pressed, nullptr, nullptr))) {
     ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
@@ -143,7 +148,7 @@ std::size_t SystemDialogs::Ask(HWND owner, const editor::Question& question) {
     return question.cancel;
   }
   const auto chosen = static_cast<std::size_t>(pressed - kFirstAnswer);
-  return pressed >= kFirstAnswer && chosen < buttons.size() ? chosen : question.cancel;
+  return pressed >= kFirstAnswer && chosen < labels.size() ? chosen : question.cancel;
 }
 
 }  // namespace win32
