@@ -1,6 +1,7 @@
 // The question Save asks when another program has changed the file, as the real message box over
 // the real window, answered from the keyboard.
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -244,6 +245,24 @@ class TestSaveQuestion : public QObject {
     QTest::mouseClick(load, Qt::LeftButton);
     QTest::mouseClick(load, Qt::LeftButton);
     QCOMPARE(folders, (QStringList{QString(), Native(m_folder->Path())}));
+  }
+
+  void theRealOpenDialogStartsInTheFolderGiven() {
+    const fs::path game = *m_folder / "game";
+    fs::create_directory(game);
+    const ModalGuard guard;
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()),
+                               kPatienceMs);
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      shown = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    const QString chosen =
+        qt_front_end::ChooseFileWithDialog(m_window.get(), {"All Files (*)"}, "", Native(game));
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(shown, Native(game));
   }
 };
 
