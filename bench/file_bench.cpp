@@ -1,5 +1,6 @@
 // ReadSettings and WriteSettings on a 20-byte and on a 1 GiB sparse file, each against the floor
-// of the bare system calls that any program reading or writing those 14 bytes needs.
+// of the bare system calls that any program reading or writing those 14 bytes needs; and Save,
+// which compares the file with what it last wrote before writing, against WriteSettings alone.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,7 +9,10 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "editor/form1.h"
+#include "errors/run_time_error.h"
 #include "interleaved.h"
 #include "settings_file/settings_file.h"
 
@@ -115,7 +119,64 @@ void WriteSettings(benchmark::State& state) {
   Report(state, runs);
 }
 
+// A window whose boxes hold the values the floor writes and whose Open dialog picks file.
+class BenchView final : public editor::FormView {
+ public:
+  explicit BenchView(fs::path file) : m_file(std::move(file)) {}
+
+  [[nodiscard]] std::string BoxText(editor::ControlId box) const override {
+    switch (box) {
+      case editor::ControlId::txtSTI:
+        return "1";
+      case editor::ControlId::txtSCL:
+        return "2";
+      case editor::ControlId::txtSN:
+        return "3";
+      case editor::ControlId::txtSMT:
+        return "4";
+      default:
+        return "5";
+    }
+  }
+  void SetBoxText(editor::ControlId /*box*/, std::string_view /*text*/) override {}
+  void EnableSave() override {}
+  void FocusBox(editor::ControlId /*box*/) override {}
+  [[nodiscard]] fs::path ChooseFileToOpen(std::span<const editor::FileFilter> /*filters*/,
+                                          std::string_view /*fileName*/,
+                                          const fs::path& /*folder*/) override {
+    return m_file;
+  }
+  // Nothing else writes the file, so a question or a report would spoil the measurement.
+  [[nodiscard]] std::size_t Ask(const editor::Question& /*question*/) override {
+    throw std::logic_error("Save asked a question in the benchmark");
+  }
+  void ReportError(const errors::RunTimeError& error) override {
+    throw std::runtime_error(error.what());
+  }
+
+ private:
+  fs::path m_file;
+};
+
+void SaveThroughForm1(benchmark::State& state) {
+  const Files files;
+  BenchView view(files.Small());
+  editor::Form1 form(view);
+  form.Start();
+  form.Load();
+  const settings_file::SettingsValues values{1, 2, 3, 4, 5};
+  bench::Interleaved<2> runs({
+      [&] { form.Save(); },
+      [&] { settings_file::WriteSettings(files.Small(), values); },
+  });
+  bench::RunAll(state, runs);
+  state.counters["save"] = bench::PerIteration(runs.Total(0));
+  state.counters["write"] = bench::PerIteration(runs.Total(1));
+  state.counters["ratio"] = runs.Total(0) / runs.Total(1);
+}
+
 }  // namespace
 
 BENCHMARK(ReadSettings)->UseRealTime();
 BENCHMARK(WriteSettings)->UseRealTime();
+BENCHMARK(SaveThroughForm1)->UseRealTime();

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
+#include "settings_file/file_error.h"
 #include "settings_file/settings_file.h"
 
 namespace editor {
@@ -57,6 +59,20 @@ bool Reported(FormView& view, Step&& step) {
   return false;
 }
 
+// The boxes whose record another program has changed: the file differs both from what the editor
+// last read or wrote and from what it is about to write, so writing would undo that change.
+std::vector<const BoxField*> ChangedElsewhere(const SettingsValues& base,
+                                              const SettingsValues& inFile,
+                                              const SettingsValues& toWrite) {
+  std::vector<const BoxField*> changed;
+  for (const BoxField& box : kBoxFields) {
+    if (inFile.*box.field != base.*box.field && inFile.*box.field != toWrite.*box.field) {
+      changed.push_back(&box);
+    }
+  }
+  return changed;
+}
+
 }  // namespace
 
 std::span<const BoxField> BoxFields() { return kBoxFields; }
@@ -68,7 +84,8 @@ void Form1::Start() {
 
 void Form1::Load() {
   const std::vector<FileFilter> filters = ParseFilter(Form1Description().dialogFilter);
-  const std::filesystem::path chosen = m_view.ChooseFileToOpen(filters, "");
+  const std::filesystem::path chosen = m_view.ChooseFileToOpen(
+      filters, "", m_filePath.empty() ? m_filePath : m_filePath.parent_path());
   if (chosen.empty()) {
     return;
   }
@@ -79,12 +96,41 @@ void Form1::Load() {
   // Taken only once the file has been read, so a failed Load never points Save at a file whose
   // values are not the ones in the boxes.
   m_filePath = chosen;
-  m_values = read;
+  Show(read);
+  m_saveEnabled = true;
+  m_view.EnableSave();
+}
+
+void Form1::Show(const SettingsValues& values) {
+  m_values = values;
   for (const BoxField& box : kBoxFields) {
     m_view.SetBoxText(box.box, FormatValue(m_values.*box.field));
   }
-  m_saveEnabled = true;
-  m_view.EnableSave();
+  m_base = values;
+  m_baseSaved = false;
+}
+
+void Form1::WriteThrough(settings_file::RecordFile& file) {
+  try {
+    settings_file::WriteSettingsTo(file, m_values);
+    file.Close();
+  } catch (...) {
+    // Some records may have reached the file and some not: the editor no longer knows what the
+    // file holds, and the next Save cannot tell its own half-written records from another
+    // program's changes, so it writes without asking.
+    m_base.reset();
+    throw;
+  }
+  m_base = m_values;
+  m_baseSaved = true;
+}
+
+void Form1::WriteAnew() {
+  // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
+  Reported(m_view, [&] {
+    const auto file = m_open(m_filePath, settings_file::OpenMode::ReadWrite);
+    WriteThrough(*file);
+  });
 }
 
 void Form1::Save() {
@@ -92,7 +138,7 @@ void Form1::Save() {
     return;
   }
   const BoxField* overflowed = nullptr;
-  Reported(m_view, [&] {
+  const bool converted = Reported(m_view, [&] {
     for (const BoxField& box : kBoxFields) {
       const std::string text = m_view.BoxText(box.box);
       try {
@@ -102,11 +148,74 @@ void Form1::Save() {
         throw OverflowIn(box, text);
       }
     }
-    settings_file::WriteSettings(m_filePath, m_values, m_open);
   });
-  // After the report has closed, so the focus lands in the box and stays there.
-  if (overflowed != nullptr) {
-    m_view.FocusBox(overflowed->box);
+  if (!converted) {
+    // After the report has closed, so the focus lands in the box and stays there.
+    if (overflowed != nullptr) {
+      m_view.FocusBox(overflowed->box);
+    }
+    return;
+  }
+  bool gone = false;
+  std::optional<SettingsValues> changed;
+  Reported(m_view, [&] {
+    std::unique_ptr<settings_file::RecordFile> file;
+    try {
+      file = m_open(m_filePath, settings_file::OpenMode::ReadWriteExistingRegular);
+    } catch (const errors::RunTimeError& error) {
+      gone = error.Code() == errors::ErrorCode::FileNotFound ||
+             error.Code() == errors::ErrorCode::PathNotFound;
+      if (!gone) {
+        throw;
+      }
+      return;
+    }
+    const SettingsValues inFile = settings_file::ReadSettingsFrom(*file);
+    if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
+      // No handle stays open while the question waits for the user.
+      file->Close();
+      changed = inFile;
+      return;
+    }
+    WriteThrough(*file);
+  });
+  if (gone) {
+    AskToCreate();
+  } else if (changed.has_value()) {
+    AskAboutChanges(*changed);
+  }
+}
+
+void Form1::AskAboutChanges(const SettingsValues& inFile) {
+  const std::string when = m_baseSaved ? "last saved" : "loaded";
+  std::string text = "The file " + Quoted(settings_file::PathText(m_filePath)) +
+                     " has been changed by another program since it was " + when + ".\n\n";
+  for (const BoxField* box : ChangedElsewhere(*m_base, inFile, m_values)) {
+    text += std::string(Control(box->label).text) + " " + FormatValue(inFile.*box->field) +
+            " in the file, " + FormatValue(*m_base.*box->field) + " when " + when + ".\n";
+  }
+  text += "\nOverwrite the file with the values in the boxes?";
+  enum Answer : std::size_t { Overwrite, Reload, Cancel };
+  const std::size_t answer = m_view.Ask(
+      {std::string(Form1Description().title), text, {"&Overwrite", "&Reload", "Cancel"}, Cancel});
+  if (answer == Overwrite) {
+    WriteAnew();
+  } else if (answer == Reload) {
+    // Read again: the file may have changed once more while the question waited.
+    SettingsValues read;
+    if (Reported(m_view, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
+      Show(read);
+    }
+  }
+}
+
+void Form1::AskToCreate() {
+  const std::string text = "The file " + Quoted(settings_file::PathText(m_filePath)) +
+                           " no longer exists.\n\nCreate it with the values in the boxes?";
+  enum Answer : std::size_t { Create, Cancel };
+  if (m_view.Ask({std::string(Form1Description().title), text, {"&Create", "Cancel"}, Cancel}) ==
+      Create) {
+    WriteAnew();
   }
 }
 

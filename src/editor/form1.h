@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "editor/form_description.h"
 #include "settings_file/record_file.h"
@@ -16,6 +19,16 @@ class RunTimeError;
 }
 
 namespace editor {
+
+// A modal question over the window, answered by choosing one of its answers. Texts are UTF-8 and
+// plain; an answer's label marks its access key with '&'.
+struct Question {
+  std::string title;
+  std::string text;
+  std::vector<std::string> answers;
+  // The default answer, which Esc also chooses.
+  std::size_t cancel;
+};
 
 // What the window's commands need from a toolkit. A front end maps it onto real widgets and
 // dialogs; tests script it.
@@ -32,10 +45,14 @@ class FormView {
   virtual void EnableSave() = 0;
   // Moves the keyboard focus to box and selects its whole text.
   virtual void FocusBox(ControlId box) = 0;
-  // Shows the modal Open dialog with these filters and this file name; returns the full path
-  // chosen, or an empty path when the user cancelled.
-  [[nodiscard]] virtual std::filesystem::path ChooseFileToOpen(std::span<const FileFilter> filters,
-                                                               std::string_view fileName) = 0;
+  // Shows the modal Open dialog with these filters and this file name, starting in folder or,
+  // when it is empty, where the toolkit starts; returns the full path chosen, or an empty path
+  // when the user cancelled.
+  [[nodiscard]] virtual std::filesystem::path ChooseFileToOpen(
+      std::span<const FileFilter> filters, std::string_view fileName,
+      const std::filesystem::path& folder) = 0;
+  // Shows the question and returns the index of the answer chosen.
+  [[nodiscard]] virtual std::size_t Ask(const Question& question) = 0;
   // Shows the error report and returns when the user has dismissed it.
   virtual void ReportError(const errors::RunTimeError& error) = 0;
 };
@@ -63,18 +80,33 @@ class Form1 {
   void Start();
   // Click of cmdLoad1.
   void Load();
-  // Click of cmdSave1.
+  // Click of cmdSave1. Before it writes, it compares the file with what the editor last read from
+  // it or wrote to it, and asks before it would undo another program's change.
   void Save();
 
   [[nodiscard]] const std::filesystem::path& FilePath() const { return m_filePath; }
   [[nodiscard]] const settings_file::SettingsValues& Values() const { return m_values; }
   [[nodiscard]] bool SaveEnabled() const { return m_saveEnabled; }
+  // The values the file held when the editor last read it or wrote it whole, if it knows them.
+  [[nodiscard]] const std::optional<settings_file::SettingsValues>& Base() const { return m_base; }
 
  private:
+  // Takes values as read from the file at FilePath: into the boxes, and as the base.
+  void Show(const settings_file::SettingsValues& values);
+  // Writes the converted values through file, which then becomes their base.
+  void WriteThrough(settings_file::RecordFile& file);
+  // Opens the file afresh and writes the converted values, reporting any failure.
+  void WriteAnew();
+  void AskAboutChanges(const settings_file::SettingsValues& inFile);
+  void AskToCreate();
+
   FormView& m_view;
   settings_file::RecordFileOpener m_open;
   std::filesystem::path m_filePath;
   settings_file::SettingsValues m_values;
+  std::optional<settings_file::SettingsValues> m_base;
+  // Whether the base came from a Save rather than a Load, for the question's wording.
+  bool m_baseSaved = false;
   bool m_saveEnabled = false;
 };
 

@@ -28,12 +28,13 @@ QString NameFilter(const editor::FileFilter& filter) {
 }
 
 Form1Window::Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent,
-                         settings_file::RecordFileOpener open)
+                         settings_file::RecordFileOpener open, AskQuestion ask)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_chooseFile(std::move(chooseFile)),
       m_showError(std::move(showError)),
+      m_ask(std::move(ask)),
       m_form(*this, std::move(open)) {
   const editor::FormDescription& form = editor::Form1Description();
   setObjectName(ToQString(form.name));
@@ -127,14 +128,26 @@ void Form1Window::FocusBox(ControlId box) {
 }
 
 std::filesystem::path Form1Window::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                                    std::string_view fileName) {
+                                                    std::string_view fileName,
+                                                    const std::filesystem::path& folder) {
   QStringList nameFilters;
   for (const editor::FileFilter& filter : filters) {
     nameFilters << NameFilter(filter);
   }
-  const QString chosen = m_chooseFile(this, nameFilters, ToQString(fileName));
+  const QString chosen = m_chooseFile(this, nameFilters, ToQString(fileName),
+                                      QString::fromStdU16String(folder.u16string()));
   // From UTF-16 straight to the path, never through the locale's narrow encoding.
   return {chosen.toStdU16String()};
+}
+
+std::size_t Form1Window::Ask(const editor::Question& question) {
+  QStringList answers;
+  for (const std::string& answer : question.answers) {
+    answers << ToQString(answer);
+  }
+  const qsizetype chosen = m_ask(this, ToQString(question.title), ToQString(question.text), answers,
+                                 static_cast<qsizetype>(question.cancel));
+  return static_cast<std::size_t>(chosen);
 }
 
 void Form1Window::ReportError(const errors::RunTimeError& error) {

@@ -18,7 +18,8 @@ class Form1Window final : public QWidget, public editor::FormView {
  public:
   // open reaches the settings file; a test passes one that fails on purpose.
   Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent = nullptr,
-              settings_file::RecordFileOpener open = settings_file::OpenRecordFile);
+              settings_file::RecordFileOpener open = settings_file::OpenRecordFile,
+              AskQuestion ask = AskInMessageBox);
 
   [[nodiscard]] editor::Form1& Form() { return m_form; }
   // How much the table's geometry grew so that the default font's texts show whole.
@@ -29,8 +30,10 @@ class Form1Window final : public QWidget, public editor::FormView {
   void SetBoxText(editor::ControlId box, std::string_view text) override;
   void EnableSave() override;
   void FocusBox(editor::ControlId box) override;
-  [[nodiscard]] std::filesystem::path ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                                       std::string_view fileName) override;
+  [[nodiscard]] std::filesystem::path ChooseFileToOpen(
+      std::span<const editor::FileFilter> filters, std::string_view fileName,
+      const std::filesystem::path& folder) override;
+  [[nodiscard]] std::size_t Ask(const editor::Question& question) override;
   void ReportError(const errors::RunTimeError& error) override;
 
  private:
@@ -40,6 +43,7 @@ class Form1Window final : public QWidget, public editor::FormView {
 
   ChooseFile m_chooseFile;
   ShowError m_showError;
+  AskQuestion m_ask;
   std::map<editor::ControlId, QWidget*> m_widgets;
   double m_layoutScale = 1.0;
   editor::Form1 m_form;

@@ -2,12 +2,16 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace qt_front_end {
 
 QString ChooseFileWithDialog(QWidget* parent, const QStringList& nameFilters,
-                             const QString& fileName) {
+                             const QString& fileName, const QString& folder) {
   QFileDialog dialog(parent);
+  if (!folder.isEmpty()) {
+    dialog.setDirectory(folder);
+  }
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -23,6 +27,22 @@ void ShowErrorInMessageBox(QWidget* parent, const QString& title, const QString&
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+qsizetype AskInMessageBox(QWidget* parent, const QString& title, const QString& text,
+                          const QStringList& answers, qsizetype cancel) {
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  QList<QPushButton*> buttons;
+  for (qsizetype i = 0; i < answers.size(); ++i) {
+    buttons << box.addButton(answers[i],
+                             i == cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+  }
+  box.setDefaultButton(buttons[cancel]);
+  box.setEscapeButton(buttons[cancel]);
+  box.exec();
+  const qsizetype chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+  return chosen < 0 ? cancel : chosen;
 }
 
 }  // namespace qt_front_end

@@ -72,6 +72,24 @@ int OpenReadWrite(const std::filesystem::path& path) {
   return -1;
 }
 
+// The type of the open file. Only the type is asked for: asking for the times too, as fstat does,
+// makes Linux give the next write a fine-grained timestamp, and then that write's fsync must
+// commit the inode to the journal, which makes a Save a third slower.
+mode_t FileType(int fd, const std::filesystem::path& path) {
+#ifdef STATX_TYPE
+  struct statx type {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &type) == 0) {
+    return type.stx_mode;
+  }
+  // A kernel or sandbox without statx: fstat tells the same, only more slowly.
+#endif
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    ThrowErrno(errno, path);
+  }
+  return status.st_mode;
+}
+
 class PosixRecordFile final : public RecordFile {
  public:
   PosixRecordFile(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
@@ -161,14 +179,11 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
   }
   auto file = std::make_unique<PosixRecordFile>(fd, path);
   if (rules.regularFileOnly) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-      ThrowErrno(errno, path);
-    }
-    if (S_ISDIR(status.st_mode)) {
+    const mode_t type = FileType(fd, path);
+    if (S_ISDIR(type)) {
       ThrowErrno(EISDIR, path);
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (!S_ISREG(type)) {
       throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
     }
   }

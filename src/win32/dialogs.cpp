@@ -1,9 +1,11 @@
 #include "win32/dialogs.h"
 
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <string>
+#include <vector>
 
 #include "errors/run_time_error.h"
 #include "settings_file/wide_text.h"
@@ -22,11 +24,31 @@ Function CommonDialogFunction(const char* name) {
   return SystemDllFunction<Function>(L"comdlg32.dll", name);
 }
 
+// Task dialogs come with version 6 of the common controls, which the manifest asks for; looked
+// up rather than imported, so that the program still starts where that version is missing.
+decltype(&::TaskDialogIndirect) TaskDialogFunction() {
+  static const HMODULE library = [] {
+    const HMODULE loaded = ::GetModuleHandleW(L"comctl32.dll");
+    return loaded != nullptr
+               ? loaded
+               : ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }();
+  if (library == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<decltype(&::TaskDialogIndirect)>(
+      reinterpret_cast<void*>(::GetProcAddress(library, "TaskDialogIndirect")));
+}
+
+// Answers are numbered clear of IDOK and IDCANCEL, which Enter and Esc may send.
+constexpr int kFirstAnswer = 100;
+
 }  // namespace
 
 std::filesystem::path SystemDialogs::ChooseFileToOpen(HWND owner,
                                                       std::span<const editor::FileFilter> filters,
-                                                      std::string_view fileName) {
+                                                      std::string_view fileName,
+                                                      const std::filesystem::path& folder) {
   // Pairs of NUL-terminated texts, ended by an empty one.
   std::wstring filter;
   for (const editor::FileFilter& entry : filters) {
@@ -45,6 +67,8 @@ std::filesystem::path SystemDialogs::ChooseFileToOpen(HWND owner,
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
+  const std::wstring initialFolder = folder.wstring();
+  dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
   dialog.Flags =
       OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   const auto getOpenFileName =
@@ -72,6 +96,50 @@ void SystemDialogs::ReportError(HWND owner, const errors::RunTimeError& error) {
   const std::wstring title = Wide(editor::Form1Description().title);
   ::MessageBoxW(owner, Wide(errors::ReportText(error)).c_str(), title.c_str(),
                 MB_OK | MB_ICONERROR);
+}
+
+std::size_t SystemDialogs::Ask(HWND owner, const editor::Question& question) {
+  const auto taskDialog = TaskDialogFunction();
+  if (taskDialog == nullptr) {
+    ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
+                                            "The system's task dialog (comctl32.dll version 6) "
+                                            "cannot be loaded."));
+    return question.cancel;
+  }
+  const std::wstring title = Wide(question.title);
+  const std::wstring text = Wide(question.text);
+  std::vector<std::wstring> labels;
+  labels.reserve(question.answers.size());
+  for (const std::string& answer : question.answers) {
+    labels.push_back(Wide(answer));
+  }
+  // The cancelling answer is the system's own Cancel button, which Esc chooses everywhere, Wine
+  // included; the others are the question's, in its order, before it.
+  std::vector<TASKDIALOG_BUTTON> buttons;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (i != question.cancel) {
+      buttons.push_back({kFirstAnswer + static_cast<int>(i), labels[i].c_str()});
+    }
+  }
+  TASKDIALOGCONFIG dialog{};
+  dialog.cbSize = sizeof(dialog);
+  dialog.hwndParent = owner;
+  dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  dialog.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+  dialog.pszWindowTitle = title.c_str();
+  dialog.pszMainIcon = TD_WARNING_ICON;
+  dialog.pszContent = text.c_str();
+  dialog.cButtons = static_cast<UINT>(buttons.size());
+  dialog.pButtons = buttons.data();
+  dialog.nDefaultButton = IDCANCEL;
+  int pressed = IDCANCEL;
+  if (FAILED(taskDialog(&dialog, &pressed, nullptr, nullptr))) {
+    ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
+                                            "The system's task dialog cannot be shown."));
+    return question.cancel;
+  }
+  const auto chosen = static_cast<std::size_t>(pressed - kFirstAnswer);
+  return pressed >= kFirstAnswer && chosen < labels.size() ? chosen : question.cancel;
 }
 
 }  // namespace win32

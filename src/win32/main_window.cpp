@@ -284,8 +284,13 @@ void MainWindow::FocusBox(ControlId box) {
 }
 
 std::filesystem::path MainWindow::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                                   std::string_view fileName) {
-  return m_dialogs.ChooseFileToOpen(m_window, filters, fileName);
+                                                   std::string_view fileName,
+                                                   const std::filesystem::path& folder) {
+  return m_dialogs.ChooseFileToOpen(m_window, filters, fileName, folder);
+}
+
+std::size_t MainWindow::Ask(const editor::Question& question) {
+  return m_dialogs.Ask(m_window, question);
 }
 
 void MainWindow::ReportError(const errors::RunTimeError& error) {

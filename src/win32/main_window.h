@@ -44,8 +44,10 @@ class MainWindow final : public editor::FormView {
   void SetBoxText(editor::ControlId box, std::string_view text) override;
   void EnableSave() override;
   void FocusBox(editor::ControlId box) override;
-  [[nodiscard]] std::filesystem::path ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                                       std::string_view fileName) override;
+  [[nodiscard]] std::filesystem::path ChooseFileToOpen(
+      std::span<const editor::FileFilter> filters, std::string_view fileName,
+      const std::filesystem::path& folder) override;
+  [[nodiscard]] std::size_t Ask(const editor::Question& question) override;
   void ReportError(const errors::RunTimeError& error) override;
 
  private:

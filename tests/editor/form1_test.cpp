@@ -198,7 +198,9 @@ TEST_F(Form1Test, ASaveAfterTheFolderWasRemovedReportsThePathAndKeepsTheTexts) {
   LoadFile(sub / "settings.ini");
   Type(ControlId::txtSMT, "8");
   std::filesystem::remove_all(sub);
+  view.choices.emplace_back("&Create");
   form.Save();
+  EXPECT_EQ(view.questions.size(), 1U) << "whether to create the file again";
   ASSERT_EQ(view.reports.size(), 1U);
   EXPECT_EQ(view.reports[0].Number(), 76);
   EXPECT_NE(view.reports[0].Detail().find((sub / "settings.ini").string()), std::string::npos);
@@ -227,11 +229,11 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   form.Load();
   view.texts[ControlId::txtSN] = "9";
   form.Save();
-  ASSERT_EQ(openings.size(), 2U);
+  ASSERT_EQ(openings.size(), 2U) << "Save compares and writes through one open";
   EXPECT_EQ(openings[0].path, file);
   EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadWriteOrReadOnly);
   EXPECT_EQ(openings[1].path, file);
-  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWrite);
+  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWriteExistingRegular);
   EXPECT_EQ(ReadBytes(file)[8], 9);
   EXPECT_TRUE(view.reports.empty());
 }

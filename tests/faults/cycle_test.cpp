@@ -29,6 +29,7 @@ TEST(CycleTest, TenThousandLoadsAndSavesLeakNoDescriptorNorMemoryAndLeaveTheByte
     s.form.Save();
     ASSERT_TRUE(s.view.reports.empty()) << "cycle " << cycle << ": " << s.view.reports[0].what();
     s.view.dialogFileNames.clear();
+    s.view.dialogFolders.clear();
   }
   EXPECT_EQ(faults::OpenDescriptors(), descriptors);
   if (faults::kMemoryIsMeasurable) {

@@ -26,6 +26,8 @@ test_support::Bytes HalfSaved() {
 }
 
 const std::array kInjectedSaveFaults{
+    // The check reads the file before anything is written to it.
+    InjectedFault{"FailingReadAtTheCheck", Step::Read, 57, "Input/output error", kOriginal},
     InjectedFault{"ShortWrite", Step::ShortWrite, 61, "No space left on device", HalfSaved()},
     InjectedFault{"FailingFlush", Step::Flush, 57, "Input/output error", kSaved},
     InjectedFault{"FailingClose", Step::Close, 57, "Input/output error", kSaved},

@@ -27,6 +27,9 @@ struct SaveFault {
   std::string reason;
   // Whether the file's original bytes are still there to check, or nothing may stand there.
   bool fileStays;
+  // The answer given to the question Save asks before the failure is reported ("&Create" when
+  // the file has gone), or none when Save asks nothing.
+  const char* answer = nullptr;
 };
 [[nodiscard]] std::span<const SaveFault> SaveFaults();
 

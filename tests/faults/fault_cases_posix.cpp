@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 fs::path TheFile(const FaultFiles& f) { return f.file; }
 
 const std::array kSaveFaults{
-    SaveFault{"FullDisk",
+    SaveFault{"FileReplacedByADevice",
               [](const FaultFiles& f) {
                 const fs::path link = f.folder / "link.ini";
                 fs::create_symlink(f.file, link);
@@ -24,11 +24,17 @@ const std::array kSaveFaults{
                 fs::remove(loaded);
                 fs::create_symlink("/dev/full", loaded);
               },
-              61, "No space left on device", true},
+              // The check refuses the device before anything could be written to it.
+              57, "Not a regular file", true},
     SaveFault{"ReadOnlyFile", TheFile,
               [](const FaultFiles& f, const fs::path&) {
                 fs::permissions(
                     f.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+              },
+              70, "Permission denied", true},
+    SaveFault{"UnreadableFile", TheFile,
+              [](const FaultFiles& f, const fs::path&) {
+                fs::permissions(f.file, fs::perms::owner_write);
               },
               70, "Permission denied", true},
     SaveFault{"ReadOnlyFolderAfterTheFileWasRemoved", TheFile,
@@ -36,10 +42,10 @@ const std::array kSaveFaults{
                 fs::remove(f.file);
                 fs::permissions(f.folder, fs::perms::owner_read | fs::perms::owner_exec);
               },
-              70, "Permission denied", false},
+              70, "Permission denied", false, "&Create"},
     SaveFault{"FolderRemoved", TheFile,
               [](const FaultFiles& f, const fs::path&) { fs::remove_all(f.folder); }, 76,
-              "No such file or directory", false},
+              "No such file or directory", false, "&Create"},
     SaveFault{"FileReplacedByAFolder", TheFile,
               [](const FaultFiles& f, const fs::path&) {
                 fs::remove(f.file);
@@ -51,7 +57,7 @@ const std::array kSaveFaults{
                 fs::remove(f.file);
                 Must(::mkfifo(f.file.c_str(), 0666) == 0, "cannot make a FIFO");
               },
-              57, "Illegal seek", false},
+              57, "Not a regular file", false},
 };
 
 const std::array kLoadFaults{

@@ -25,7 +25,7 @@ const std::array kSaveFaults{
               70, SystemErrorText(ERROR_ACCESS_DENIED), true},
     SaveFault{"FolderRemoved", TheFile,
               [](FaultFiles& f, const fs::path&) { fs::remove_all(f.folder); }, 76,
-              SystemErrorText(ERROR_PATH_NOT_FOUND), false},
+              SystemErrorText(ERROR_PATH_NOT_FOUND), false, "&Create"},
     SaveFault{"FileReplacedByAFolder", TheFile,
               [](FaultFiles& f, const fs::path&) {
                 fs::remove(f.file);

@@ -22,7 +22,11 @@ TEST_P(SaveFaultTest, IsReportedWithThePathAndReasonAndLosesNothing) {
     ASSERT_TRUE(s.view.reports.empty());
     s.TypeAll();
     fault.breakAfterLoad(s, loaded);
+    if (fault.answer != nullptr) {
+      s.view.choices.emplace_back(fault.answer);
+    }
     s.form.Save();
+    EXPECT_EQ(s.view.questions.size(), fault.answer != nullptr ? 1U : 0U);
     s.ExpectOneReport(fault.number, loaded, fault.reason);
     s.ExpectNothingLost(loaded);
   });

@@ -37,23 +37,39 @@ QString Native(const fs::path& path) {
   return QString::fromUtf8(settings_file::PathText(path).c_str());
 }
 
-// What a message box showed while an action ran, after it was dismissed with Enter.
+// What a message box showed while an action ran, after it was dismissed with Enter; a question
+// before it, answered with the button labelled answer, is kept apart.
 struct Shown {
   bool appeared = false;
   QString title;
   QString text;
   QWidget* parent = nullptr;
+  QString question;
 };
 
-Shown MessageBoxDuring(const std::function<void()>& action) {
+// The button of box labelled answer, if there is one.
+QPushButton* ButtonLabelled(QMessageBox* box, const char* answer) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (answer != nullptr && button->text() == QString::fromUtf8(answer)) {
+      return qobject_cast<QPushButton*>(button);
+    }
+  }
+  return nullptr;
+}
+
+Shown MessageBoxDuring(const std::function<void()>& action, const char* answer = nullptr) {
   Shown shown;
   QTimer poll;
   poll.setInterval(10);
   QElapsedTimer waited;
   waited.start();
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shown = {true, box->windowTitle(), box->text(), box->parentWidget()};
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        box != nullptr && ButtonLabelled(box, answer) != nullptr) {
+      shown.question = box->text();
+      QTest::mouseClick(ButtonLabelled(box, answer), Qt::LeftButton);
+    } else if (box != nullptr) {
+      shown = {true, box->windowTitle(), box->text(), box->parentWidget(), shown.question};
       QTest::keyClick(box, Qt::Key_Return);
     } else if (QWidget* other = QApplication::activeModalWidget();
                other != nullptr && waited.elapsed() > kPatienceMs) {
@@ -69,7 +85,7 @@ Shown MessageBoxDuring(const std::function<void()>& action) {
 // The window with the real message box and an Open dialog that answers from a script.
 struct Window {
   explicit Window(settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
-      : window([this](QWidget*, const QStringList&,
+      : window([this](QWidget*, const QStringList&, const QString&,
                       const QString&) { return std::exchange(answer, QString()); },
                qt_front_end::ShowErrorInMessageBox, nullptr, std::move(open)) {
     window.show();
@@ -82,9 +98,9 @@ struct Window {
     return MessageBoxDuring(
         [&] { QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton); });
   }
-  Shown Save() {
-    return MessageBoxDuring(
-        [&] { QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton); });
+  Shown Save(const char* choice = nullptr) {
+    return MessageBoxDuring([&] { QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton); },
+                            choice);
   }
   void TypeAll() {
     for (std::size_t i = 0; i < kBoxes.size(); ++i) {
@@ -146,11 +162,15 @@ class TestFaultsThroughQt : public QObject {
     QVERIFY(!w.Load(loaded).appeared);
     w.TypeAll();
     fault.breakAfterLoad(files, loaded);
-    QVERIFY(IsTheReport(w.Save(), w, fault.number, loaded, fault.reason));
+    const Shown shown = w.Save(fault.answer);
+    QCOMPARE(shown.question.isEmpty(), fault.answer == nullptr);
+    QVERIFY(IsTheReport(shown, w, fault.number, loaded, fault.reason));
     QVERIFY(w.KeepsTheTypedTexts());
     QCOMPARE(w.window.Form().FilePath(), loaded);
     QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
     if (fault.fileStays) {
+      // This process is the file's owner, and may read it back whatever the case did to it.
+      fs::permissions(files.file, fs::perms::owner_read, fs::perm_options::add);
       QVERIFY(test_support::ReadBytes(files.file) == faults::kOriginal);
     } else {
       QVERIFY(!fs::is_regular_file(files.file));

@@ -27,10 +27,13 @@ struct Script {
   std::deque<QString> answers;
   QStringList lastFilters;
   QStringList fileNames;
+  QStringList folders;
   QStringList reports;
 
   qt_front_end::ChooseFile Chooser() {
-    return [this](QWidget*, const QStringList& filters, const QString& fileName) {
+    return [this](QWidget*, const QStringList& filters, const QString& fileName,
+                  const QString& folder) {
+      folders << folder;
       lastFilters = filters;
       fileNames << fileName;
       if (answers.empty()) {

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,7 +15,27 @@
 
 namespace test_support {
 
-// A window that answers the Open dialog from a script and records what the user would see.
+// Answers question with the next of choices, a label such as "&Overwrite"; a question with no
+// choice scripted, or without the one scripted, is a failure and is cancelled.
+inline std::size_t ScriptedAnswer(std::deque<std::string>& choices,
+                                  const editor::Question& question) {
+  if (choices.empty()) {
+    ADD_FAILURE() << "a question was asked with no answer scripted:\n" << question.text;
+    return question.cancel;
+  }
+  const std::string choice = choices.front();
+  choices.pop_front();
+  for (std::size_t i = 0; i < question.answers.size(); ++i) {
+    if (question.answers[i] == choice) {
+      return i;
+    }
+  }
+  ADD_FAILURE() << "the question offers no " << choice << ":\n" << question.text;
+  return question.cancel;
+}
+
+// A window that answers the Open dialog and the questions from scripts and records what the user
+// would see.
 class ScriptedView final : public editor::FormView {
  public:
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override {
@@ -25,9 +46,11 @@ class ScriptedView final : public editor::FormView {
   void EnableSave() override { saveEnabled = true; }
   void FocusBox(editor::ControlId box) override { focus = box; }
   std::filesystem::path ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                         std::string_view fileName) override {
+                                         std::string_view fileName,
+                                         const std::filesystem::path& folder) override {
     dialogFilters.assign(filters.begin(), filters.end());
     dialogFileNames.emplace_back(fileName);
+    dialogFolders.push_back(folder);
     if (answers.empty()) {
       ADD_FAILURE() << "the dialog was shown with no answer scripted";
       return {};
@@ -35,6 +58,13 @@ class ScriptedView final : public editor::FormView {
     auto answer = answers.front();
     answers.pop_front();
     return answer;
+  }
+  std::size_t Ask(const editor::Question& question) override {
+    questions.push_back(question);
+    if (whileAsking) {
+      whileAsking();
+    }
+    return ScriptedAnswer(choices, question);
   }
   void ReportError(const errors::RunTimeError& error) override { reports.push_back(error); }
 
@@ -44,6 +74,11 @@ class ScriptedView final : public editor::FormView {
   std::deque<std::filesystem::path> answers;
   std::vector<editor::FileFilter> dialogFilters;
   std::vector<std::string> dialogFileNames;
+  std::vector<std::filesystem::path> dialogFolders;
+  std::deque<std::string> choices;
+  std::vector<editor::Question> questions;
+  // What happens while the question waits for the user: another program at work, say.
+  std::function<void()> whileAsking;
   std::vector<errors::RunTimeError> reports;
 };
 

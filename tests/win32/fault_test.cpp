@@ -80,7 +80,11 @@ TEST_P(Win32SaveFaultTest, IsReportedWithThePathAndReasonAndLosesNothing) {
   ASSERT_TRUE(w.dialogs.reports.empty());
   w.TypeAll();
   fault.breakAfterLoad(w, loaded);
+  if (fault.answer != nullptr) {
+    w.dialogs.choices.emplace_back(fault.answer);
+  }
   w.driver.Click(ControlId::cmdSave1);
+  EXPECT_EQ(w.dialogs.questions.size(), fault.answer != nullptr ? 1U : 0U);
   w.ExpectOneReport(fault.number, loaded, fault.reason);
   w.ExpectNothingLost(loaded);
   w.held.reset();

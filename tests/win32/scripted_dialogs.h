@@ -11,18 +11,22 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
+#include "support/scripted_view.h"
 #include "win32/dialogs.h"
 
 namespace test_support {
 
-// Answers the Open dialog from a script and keeps the reports the user would have read.
+// Answers the Open dialog and the questions from scripts and keeps the reports the user would have
+// read.
 class ScriptedDialogs final : public win32::Dialogs {
  public:
   std::filesystem::path ChooseFileToOpen(HWND owner, std::span<const editor::FileFilter> filters,
-                                         std::string_view fileName) override {
+                                         std::string_view fileName,
+                                         const std::filesystem::path& folder) override {
     owners.push_back(owner);
     shownFilters.assign(filters.begin(), filters.end());
     fileNames.emplace_back(fileName);
+    folders.push_back(folder);
     if (answers.empty()) {
       ADD_FAILURE() << "the Open dialog was shown with no answer scripted";
       return {};
@@ -37,7 +41,16 @@ class ScriptedDialogs final : public win32::Dialogs {
     focusWhileReporting = ::GetFocus();
   }
 
+  std::size_t Ask(HWND owner, const editor::Question& question) override {
+    owners.push_back(owner);
+    questions.push_back(question);
+    return ScriptedAnswer(choices, question);
+  }
+
   std::deque<std::filesystem::path> answers;
+  std::deque<std::string> choices;
+  std::vector<editor::Question> questions;
+  std::vector<std::filesystem::path> folders;
   std::vector<editor::FileFilter> shownFilters;
   std::vector<std::string> fileNames;
   std::vector<errors::RunTimeError> reports;

@@ -1,0 +1,451 @@
+// Save compares the file with what the editor last read from it or wrote to it, and asks before
+// it would undo a change another program made.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/form1.h"
+#include "settings_file/file_error.h"
+#include "settings_file/record_file.h"
+#include "support/other_program.h"
+#include "support/scripted_view.h"
+#include "support/temp_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using editor::ControlId;
+using editor::Form1;
+using settings_file::SettingsValues;
+using test_support::Bytes;
+using test_support::ReadBytes;
+using test_support::ScriptedView;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+// Records 2, 3, 5, 6 and 7 hold 10, 20, 5, 6 and 7; records 1, 4 and 8 are no box's.
+const Bytes kLoaded{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
+// kLoaded after a Save of the boxes with "21" typed into "Current level:".
+const Bytes kSaved{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
+const std::vector<std::string> kTypedBoxes{"10", "21", "5", "6", "7"};
+constexpr std::array kBoxes{ControlId::txtSTI, ControlId::txtSCL, ControlId::txtSN,
+                            ControlId::txtSMT, ControlId::txtSLI};
+
+Bytes With(Bytes bytes, int record, std::int16_t value) {
+  const auto offset = settings_file::RecordOffset(record);
+  const auto bits = static_cast<std::uint16_t>(value);
+  bytes[offset] = static_cast<std::uint8_t>(bits & 0xFFU);
+  bytes[offset + 1] = static_cast<std::uint8_t>(bits >> 8U);
+  return bytes;
+}
+
+// Another program writing one record, as the game does, and leaving every other byte.
+void WriteRecord(const fs::path& file, int record, std::int16_t value) {
+  WriteBytes(file, With(ReadBytes(file), record, value));
+}
+
+struct CheckCase {
+  const char* name;
+  // What another program does to the file between the Load and the Save.
+  std::function<void(const fs::path& file)> otherProgram;
+  // The answer given, or none when Save must ask nothing.
+  const char* choice;
+  // Whether the question is the one for a file that is gone.
+  bool gone;
+  // The lines of the question that name the boxes changed.
+  std::vector<std::string> named;
+  // The file after the Save, or none when nothing may stand there.
+  std::optional<Bytes> after;
+  std::vector<std::string> boxesAfter;
+};
+
+void PrintTo(const CheckCase& row, std::ostream* out) { *out << row.name; }
+
+const Bytes kOtherFile(20, 0x55);
+
+const std::array kCheckCases{
+    CheckCase{"NoChange", [](const fs::path&) {}, nullptr, false, {}, kSaved, kTypedBoxes},
+    CheckCase{"RecordTwoChanged",
+              [](const fs::path& f) { WriteRecord(f, 2, 30); },
+              "&Overwrite",
+              false,
+              {"Interval of main timer ('form1'): 30 in the file, 10 when loaded."},
+              kSaved,
+              kTypedBoxes},
+    CheckCase{"RecordThreeChangedWhereTheUserTypedToo",
+              [](const fs::path& f) { WriteRecord(f, 3, 30); },
+              "&Overwrite",
+              false,
+              {"Current level: 30 in the file, 20 when loaded."},
+              kSaved,
+              kTypedBoxes},
+    CheckCase{"RecordFiveChangedAndReloaded",
+              [](const fs::path& f) { WriteRecord(f, 5, 30); },
+              "&Reload",
+              false,
+              {"Maximal number of tanks at the same time: 30 in the file, 5 when loaded."},
+              With(kLoaded, 5, 30),
+              {"10", "20", "30", "6", "7"}},
+    CheckCase{"RecordSixChangedAndCancelled",
+              [](const fs::path& f) { WriteRecord(f, 6, 30); },
+              "Cancel",
+              false,
+              {"Number of tanks to destroy: 30 in the file, 6 when loaded."},
+              With(kLoaded, 6, 30),
+              kTypedBoxes},
+    CheckCase{"RecordSevenChanged",
+              [](const fs::path& f) { WriteRecord(f, 7, -30); },
+              "&Overwrite",
+              false,
+              {"Interval of timer on 'form4': -30 in the file, 7 when loaded."},
+              kSaved,
+              kTypedBoxes},
+    CheckCase{"ChangedToWhatTheUserTyped",
+              [](const fs::path& f) { WriteRecord(f, 3, 21); },
+              nullptr,
+              false,
+              {},
+              kSaved,
+              kTypedBoxes},
+    CheckCase{"TwoRecordsChanged",
+              [](const fs::path& f) {
+                WriteRecord(f, 2, 30);
+                WriteRecord(f, 7, 40);
+              },
+              "Cancel",
+              false,
+              {"Interval of main timer ('form1'): 30 in the file, 10 when loaded.",
+               "Interval of timer on 'form4': 40 in the file, 7 when loaded."},
+              With(With(kLoaded, 2, 30), 7, 40),
+              kTypedBoxes},
+    CheckCase{"ChangedTwiceIsAskedOnce",
+              [](const fs::path& f) {
+                WriteRecord(f, 5, 30);
+                WriteRecord(f, 5, 31);
+              },
+              "Cancel",
+              false,
+              {"Maximal number of tanks at the same time: 31 in the file, 5 when loaded."},
+              With(kLoaded, 5, 31),
+              kTypedBoxes},
+    CheckCase{"FileShortenedSoThatRecordsReadZero",
+              [](const fs::path& f) { fs::resize_file(f, 9); },
+              "&Overwrite",
+              false,
+              {"Maximal number of tanks at the same time: 0 in the file, 5 when loaded.",
+               "Number of tanks to destroy: 0 in the file, 6 when loaded.",
+               "Interval of timer on 'form4': 0 in the file, 7 when loaded."},
+              Bytes{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0},
+              kTypedBoxes},
+    CheckCase{"FileGrown",
+              [](const fs::path& f) {
+                Bytes grown = ReadBytes(f);
+                grown.insert(grown.end(), 4, 0x44);
+                WriteBytes(f, grown);
+              },
+              nullptr,
+              false,
+              {},
+              [] {
+                Bytes grown = kSaved;
+                grown.insert(grown.end(), 4, 0x44);
+                return grown;
+              }(),
+              kTypedBoxes},
+    CheckCase{"FileReplacedByAnotherFile",
+              [](const fs::path& f) {
+                const fs::path other = f.parent_path() / "other.ini";
+                WriteBytes(other, kOtherFile);
+                fs::rename(other, f);
+              },
+              "&Overwrite",
+              false,
+              {"Interval of main timer ('form1'): 21845 in the file, 10 when loaded.",
+               "Current level: 21845 in the file, 20 when loaded.",
+               "Maximal number of tanks at the same time: 21845 in the file, 5 when loaded.",
+               "Number of tanks to destroy: 21845 in the file, 6 when loaded.",
+               "Interval of timer on 'form4': 21845 in the file, 7 when loaded."},
+              Bytes{0x55, 0x55, 10, 0, 21,   0,    0x55, 0x55, 5,    0,
+                    6,    0,    7,  0, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55},
+              kTypedBoxes},
+    CheckCase{"FileDeletedAndCreated",
+              [](const fs::path& f) { fs::remove(f); },
+              "&Create",
+              true,
+              {},
+              Bytes{0, 0, 10, 0, 21, 0, 0, 0, 5, 0, 6, 0, 7, 0},
+              kTypedBoxes},
+    CheckCase{"FileDeletedAndCancelled",
+              [](const fs::path& f) { fs::remove(f); },
+              "Cancel",
+              true,
+              {},
+              std::nullopt,
+              kTypedBoxes},
+    CheckCase{"FolderRemovedAndCancelled",
+              [](const fs::path& f) { fs::remove_all(f.parent_path()); },
+              "Cancel",
+              true,
+              {},
+              std::nullopt,
+              kTypedBoxes},
+};
+
+SettingsValues ValuesOf(const Bytes& bytes) {
+  TempFolder folder;
+  WriteBytes(folder / "copy.ini", bytes);
+  return settings_file::ReadSettings(folder / "copy.ini");
+}
+
+bool SameValues(const SettingsValues& a, const SettingsValues& b) {
+  return a.STI == b.STI && a.SCL == b.SCL && a.SN == b.SN && a.SMT == b.SMT && a.SLI == b.SLI;
+}
+
+class SaveCheck : public ::testing::Test {
+ protected:
+  SaveCheck() {
+    fs::create_directory(game);
+    WriteBytes(file, kLoaded);
+    form.Start();
+    view.answers.push_back(file);
+    form.Load();
+    view.texts[ControlId::txtSCL] = "21";
+  }
+
+  [[nodiscard]] std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const ControlId box : kBoxes) {
+      texts.push_back(view.BoxText(box));
+    }
+    return texts;
+  }
+
+  TempFolder folder;
+  fs::path game = folder / "game";
+  fs::path file = game / "settings.ini";
+  ScriptedView view;
+  Form1 form{view};
+};
+
+class SaveCheckTest : public SaveCheck, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(SaveCheckTest, AsksOnlyWhenAnotherProgramsChangeWouldBeLostAndDoesWhatTheAnswerSays) {
+  const CheckCase& row = GetParam();
+  row.otherProgram(file);
+  if (row.choice != nullptr) {
+    view.choices.emplace_back(row.choice);
+  }
+  form.Save();
+
+  EXPECT_TRUE(view.reports.empty()) << view.reports.front().what();
+  ASSERT_EQ(view.questions.size(), row.choice != nullptr ? 1U : 0U);
+  if (row.choice != nullptr) {
+    const editor::Question& question = view.questions[0];
+    EXPECT_EQ(question.title, "Settings.ini Editor");
+    const std::string quoted = "\"" + settings_file::PathText(file) + "\"";
+    EXPECT_NE(question.text.find(quoted), std::string::npos) << question.text;
+    if (row.gone) {
+      EXPECT_NE(question.text.find("no longer exists"), std::string::npos) << question.text;
+      EXPECT_EQ(question.answers, (std::vector<std::string>{"&Create", "Cancel"}));
+    } else {
+      EXPECT_EQ(question.answers, (std::vector<std::string>{"&Overwrite", "&Reload", "Cancel"}));
+    }
+    EXPECT_EQ(question.answers[question.cancel], "Cancel");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = question.text.find(" in the file, ", at)) != std::string::npos;
+         ++at) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, row.named.size()) << question.text;
+    for (const std::string& line : row.named) {
+      EXPECT_NE(question.text.find(line + "\n"), std::string::npos) << question.text;
+    }
+  }
+  if (row.after.has_value()) {
+    EXPECT_EQ(ReadBytes(file), *row.after);
+  } else {
+    EXPECT_FALSE(fs::exists(file)) << "the check created the file";
+  }
+  EXPECT_EQ(Boxes(), row.boxesAfter);
+  EXPECT_EQ(form.FilePath(), file);
+  EXPECT_TRUE(form.SaveEnabled());
+  // What the next Save compares the file with.
+  ASSERT_TRUE(form.Base().has_value());
+  const bool cancelled = row.choice != nullptr && std::string(row.choice) == "Cancel";
+  EXPECT_TRUE(SameValues(*form.Base(), cancelled ? ValuesOf(kLoaded) : ValuesOf(ReadBytes(file))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SaveCheckTest, ::testing::ValuesIn(kCheckCases),
+                         [](const ::testing::TestParamInfo<CheckCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST_F(SaveCheck, TheQuestionReadsPlainlyAndAfterASaveSpeaksOfTheLastSave) {
+  WriteRecord(file, 5, 30);
+  view.choices.emplace_back("&Overwrite");
+  form.Save();
+  WriteRecord(file, 3, -1);
+  view.choices.emplace_back("Cancel");
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 2U);
+  const std::string path = settings_file::PathText(file);
+  EXPECT_EQ(view.questions[0].text,
+            "The file \"" + path +
+                "\" has been changed by another program since it was loaded.\n\n"
+                "Maximal number of tanks at the same time: 30 in the file, 5 when loaded.\n\n"
+                "Overwrite the file with the values in the boxes?");
+  EXPECT_EQ(view.questions[1].text,
+            "The file \"" + path +
+                "\" has been changed by another program since it was last saved.\n\n"
+                "Current level: -1 in the file, 21 when last saved.\n\n"
+                "Overwrite the file with the values in the boxes?");
+}
+
+TEST_F(SaveCheck, TheQuestionForAFileThatIsGoneReadsPlainly) {
+  fs::remove(file);
+  view.choices.emplace_back("Cancel");
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 1U);
+  EXPECT_EQ(view.questions[0].text, "The file \"" + settings_file::PathText(file) +
+                                        "\" no longer exists.\n\nCreate it with the values in "
+                                        "the boxes?");
+}
+
+TEST_F(SaveCheck, CancelKeepsTheBaseSoTheNextSaveAsksAgainAndOverwriteEndsTheQuestions) {
+  WriteRecord(file, 6, 30);
+  view.choices = {"Cancel", "&Overwrite"};
+  form.Save();
+  form.Save();
+  EXPECT_EQ(view.questions.size(), 2U);
+  EXPECT_EQ(ReadBytes(file), kSaved);
+  form.Save();
+  EXPECT_EQ(view.questions.size(), 2U) << "nothing has changed since the Overwrite";
+  EXPECT_TRUE(view.reports.empty());
+}
+
+TEST_F(SaveCheck, ReloadShowsTheFileAsItIsWhenAnsweredNotAsItWasWhenAsked) {
+  WriteRecord(file, 5, 30);
+  view.whileAsking = [&] { WriteRecord(file, 5, 31); };
+  view.choices.emplace_back("&Reload");
+  form.Save();
+  EXPECT_EQ(view.BoxText(ControlId::txtSN), "31");
+  EXPECT_EQ(view.BoxText(ControlId::txtSCL), "20") << "the typed value gives way, as at a Load";
+  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 31));
+  view.whileAsking = nullptr;
+  form.Save();
+  EXPECT_EQ(view.questions.size(), 1U) << "the reloaded values are the base";
+  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 31));
+}
+
+TEST_F(SaveCheck, AReloadAfterTheFileWasDeletedWhileAskingIsReportedAndCreatesNothing) {
+  WriteRecord(file, 5, 30);
+  view.whileAsking = [&] { fs::remove(file); };
+  view.choices.emplace_back("&Reload");
+  form.Save();
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_EQ(view.reports[0].Number(), 53);
+  EXPECT_FALSE(fs::exists(file)) << "a Reload never creates the file";
+  EXPECT_EQ(view.BoxText(ControlId::txtSCL), "21");
+
+  view.whileAsking = nullptr;
+  WriteBytes(file, With(kLoaded, 5, 30));
+  view.choices.emplace_back("&Overwrite");
+  form.Save();
+  EXPECT_EQ(view.questions.size(), 2U) << "the base is still the loaded values";
+  EXPECT_EQ(ReadBytes(file), kSaved);
+}
+
+#ifdef _WIN32
+// Whether any handle on path is open, in this process or another: an exclusive open says.
+bool AnyHandleOn(const fs::path& path) {
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  }
+  ::CloseHandle(handle);
+  return false;
+}
+#else
+// Whether this process holds a descriptor on path.
+bool AnyHandleOn(const fs::path& path) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ignored;
+    if (fs::equivalent(fs::read_symlink(entry.path(), ignored), path, ignored)) {
+      return true;
+    }
+  }
+  return false;
+}
+#endif
+
+TEST_F(SaveCheck, NoHandleOnTheFileIsOpenWhileTheQuestionWaits) {
+  WriteRecord(file, 5, 30);
+  std::optional<bool> heldWhileAsking;
+  view.whileAsking = [&] { heldWhileAsking = AnyHandleOn(file); };
+  view.choices.emplace_back("&Overwrite");
+  form.Save();
+  ASSERT_TRUE(heldWhileAsking.has_value());
+  EXPECT_FALSE(*heldWhileAsking);
+  EXPECT_EQ(ReadBytes(file), kSaved);
+}
+
+TEST(SaveCheckOverflowTest, AnOverflowIsReportedBeforeTheFileIsEvenOpened) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, kLoaded);
+  int openings = 0;
+  ScriptedView view;
+  Form1 form(view, [&](const fs::path& path, settings_file::OpenMode mode) {
+    ++openings;
+    return settings_file::OpenRecordFile(path, mode);
+  });
+  form.Start();
+  view.answers.push_back(file);
+  form.Load();
+  WriteRecord(file, 5, 30);
+  view.texts[ControlId::txtSMT] = "40000";
+  form.Save();
+  EXPECT_EQ(openings, 1) << "only the Load's";
+  EXPECT_TRUE(view.questions.empty());
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_EQ(view.reports[0].Number(), 6);
+  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 30));
+}
+
+TEST_F(SaveCheck, AChangeByASecondRealProcessIsNoticedAndOverwrittenOnlyWhenAnswered) {
+  ASSERT_EQ(test_support::RunOtherProgram(file, 5, 30), 0);
+  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 30));
+  view.choices.emplace_back("Cancel");
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 1U);
+  EXPECT_NE(view.questions[0].text.find(
+                "Maximal number of tanks at the same time: 30 in the file, 5 when loaded.\n"),
+            std::string::npos)
+      << view.questions[0].text;
+  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 30)) << "Cancel keeps the other program's value";
+  view.choices.emplace_back("&Overwrite");
+  form.Save();
+  EXPECT_EQ(ReadBytes(file), kSaved);
+  EXPECT_TRUE(view.reports.empty());
+}
+
+TEST_F(SaveCheck, TheNextLoadsDialogStartsInTheLoadedFilesFolder) {
+  EXPECT_EQ(view.dialogFolders, std::vector<fs::path>{fs::path()})
+      << "the first starts where the toolkit starts";
+  view.answers.emplace_back();
+  form.Load();
+  EXPECT_EQ(view.dialogFolders.back(), game);
+  EXPECT_EQ(view.dialogFileNames.back(), "");
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The question Save asks when another program has changed the file, as the real message box over
+// the real window, answered from the keyboard.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+
+#include "qt/form1_window.h"
+#include "qt/qt_dialogs.h"
+#include "support/temp_folder.h"
+
+using editor::ControlId;
+using qt_front_end::Form1Window;
+using test_support::Bytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records 2, 3, 5, 6 and 7 hold 10, 20, 5, 6 and 7.
+const Bytes kLoaded{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
+// kLoaded once another program has written 30 into record 5.
+const Bytes kChanged{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 30, 0, 6, 0, 7, 0, 0x33, 0x33};
+// kChanged after a Save with "21" typed into "Current level:".
+const Bytes kOverwritten{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
+// kLoaded created anew after it was deleted.
+const Bytes kCreated{0, 0, 10, 0, 21, 0, 0, 0, 5, 0, 6, 0, 7, 0};
+// Far more than a message box needs to appear; only a hang reaches it.
+constexpr int kPatienceMs = 10000;
+
+QString Native(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
+
+// What the question showed, once answered with keys.
+struct Asked {
+  bool answered = false;
+  QString title;
+  QString text;
+  QStringList buttons;
+  QString defaultButton;
+  QString escapeButton;
+  QWidget* parent = nullptr;
+};
+
+// Closes any modal dialog still open long after it should have been answered, so that a question
+// nobody could answer fails the test instead of hanging it.
+class ModalGuard {
+ public:
+  ModalGuard() {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+      while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+      }
+    });
+    m_timer.start(2 * kPatienceMs);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
+}  // namespace
+
+class TestSaveQuestion : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test_support::TempFolder> m_folder;
+  fs::path m_file;
+  std::unique_ptr<Form1Window> m_window;
+  QStringList m_reports;
+
+  QLineEdit* Box(ControlId id) { return qobject_cast<QLineEdit*>(m_window->Widget(id)); }
+  QPushButton* Button(ControlId id) { return qobject_cast<QPushButton*>(m_window->Widget(id)); }
+
+  // Presses Save and answers the question with keys once it is the active window.
+  Asked SaveAndAnswer(const std::function<void(QMessageBox*)>& keys) {
+    const ModalGuard guard;
+    Asked asked;
+    // Runs inside the question's own event loop, which holds up the click until it closes.
+    QTimer::singleShot(0, this, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()),
+                               kPatienceMs);
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      box->activateWindow();
+      QTRY_VERIFY_WITH_TIMEOUT(box->isActiveWindow(), kPatienceMs);
+      asked.title = box->windowTitle();
+      asked.text = box->text();
+      asked.parent = box->parentWidget();
+      for (QAbstractButton* button : box->buttons()) {
+        asked.buttons << button->text();
+      }
+      asked.defaultButton = box->defaultButton() != nullptr ? box->defaultButton()->text() : "";
+      asked.escapeButton = box->escapeButton() != nullptr ? box->escapeButton()->text() : "";
+      keys(box);
+      asked.answered = true;
+    });
+    QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(asked.answered, kPatienceMs); }();
+    // The box closes once the answer is taken; an animated click takes a moment.
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kPatienceMs); }();
+    return asked;
+  }
+
+ private slots:
+  void init() {
+    m_folder = std::make_unique<test_support::TempFolder>();
+    m_file = *m_folder / "settings.ini";
+    test_support::WriteBytes(m_file, kLoaded);
+    m_reports.clear();
+    m_window = std::make_unique<Form1Window>(
+        [this](QWidget*, const QStringList&, const QString&, const QString&) {
+          return Native(m_file);
+        },
+        [this](QWidget*, const QString&, const QString& text) { m_reports << text; });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
+    QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("5"));
+    Box(ControlId::txtSCL)->setText(QStringLiteral("21"));
+  }
+
+  void cleanup() {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+      modal->close();  // a question a failed test left open
+    }
+    m_window.reset();
+    m_folder.reset();
+  }
+
+  void answersByKeyboard_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<Bytes>("after");
+    QTest::addColumn<QString>("tanksBox");
+    QTest::addColumn<QString>("levelBox");
+    QTest::newRow("Alt+O overwrites") << false << int(Qt::Key_O) << true << kOverwritten << "5"
+                                      << "21";
+    QTest::newRow("O alone overwrites") << false << int(Qt::Key_O) << false << kOverwritten << "5"
+                                        << "21";
+    QTest::newRow("Alt+R reloads") << false << int(Qt::Key_R) << true << kChanged << "30"
+                                   << "20";
+    QTest::newRow("Esc cancels") << false << int(Qt::Key_Escape) << false << kChanged << "5"
+                                 << "21";
+    QTest::newRow("Enter takes Cancel, the default")
+        << false << int(Qt::Key_Return) << false << kChanged << "5"
+        << "21";
+    QTest::newRow("Alt+C creates the deleted file")
+        << true << int(Qt::Key_C) << true << kCreated << "5"
+        << "21";
+    QTest::newRow("Esc leaves the deleted file gone")
+        << true << int(Qt::Key_Escape) << false << Bytes() << "5"
+        << "21";
+  }
+  void answersByKeyboard() {
+    QFETCH(bool, deleted);
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(Bytes, after);
+    QFETCH(QString, tanksBox);
+    QFETCH(QString, levelBox);
+    if (deleted) {
+      fs::remove(m_file);
+    } else {
+      test_support::WriteBytes(m_file, kChanged);
+    }
+    const Asked asked = SaveAndAnswer([&](QMessageBox* box) {
+      QTest::keyClick(box, static_cast<Qt::Key>(key), alt ? Qt::AltModifier : Qt::NoModifier);
+    });
+    QVERIFY(asked.answered);
+    QCOMPARE(asked.title, QStringLiteral("Settings.ini Editor"));
+    QCOMPARE(asked.parent, m_window.get());
+    QVERIFY2(asked.text.contains(Native(m_file)), qPrintable(asked.text));
+    if (deleted) {
+      QVERIFY2(asked.text.contains(QStringLiteral("no longer exists")), qPrintable(asked.text));
+      QCOMPARE(asked.buttons.size(), 2);
+      QVERIFY(asked.buttons.contains(QStringLiteral("&Create")));
+    } else {
+      QVERIFY2(asked.text.contains(QStringLiteral(
+                   "Maximal number of tanks at the same time: 30 in the file, 5 when loaded.")),
+               qPrintable(asked.text));
+      QVERIFY(!asked.text.contains(QStringLiteral("Current level")));
+      QCOMPARE(asked.buttons.size(), 3);
+      QVERIFY(asked.buttons.contains(QStringLiteral("&Overwrite")));
+      QVERIFY(asked.buttons.contains(QStringLiteral("&Reload")));
+    }
+    QCOMPARE(asked.defaultButton, QStringLiteral("Cancel"));
+    QCOMPARE(asked.escapeButton, QStringLiteral("Cancel"));
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    if (after.empty()) {
+      QVERIFY(!fs::exists(m_file));
+    } else {
+      QVERIFY(test_support::ReadBytes(m_file) == after);
+    }
+    QCOMPARE(Box(ControlId::txtSN)->text(), tanksBox);
+    QCOMPARE(Box(ControlId::txtSCL)->text(), levelBox);
+    QCOMPARE(m_window->Form().FilePath(), m_file);
+  }
+
+  void tabMovesBetweenTheAnswersAndSpaceTakesOne() {
+    test_support::WriteBytes(m_file, kChanged);
+    QString chosen;
+    const Asked asked = SaveAndAnswer([&](QMessageBox* box) {
+      QVERIFY(QApplication::focusWidget() == box->defaultButton());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+      QVERIFY(focused != nullptr && focused != box->defaultButton());
+      chosen = focused->text();
+      QTest::keyClick(focused, Qt::Key_Space);
+    });
+    QVERIFY(asked.answered);
+    const Bytes after = test_support::ReadBytes(m_file);
+    if (chosen == QStringLiteral("&Overwrite")) {
+      QVERIFY(after == kOverwritten);
+      QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("5"));
+    } else {
+      QCOMPARE(chosen, QStringLiteral("&Reload"));
+      QVERIFY(after == kChanged);
+      QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("30"));
+    }
+  }
+
+  void nothingChangedAsksNothing() {
+    const ModalGuard guard;
+    QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(test_support::ReadBytes(m_file) == kOverwritten);
+    QVERIFY(m_reports.isEmpty());
+  }
+
+  void theNextOpenDialogStartsInTheLoadedFilesFolder() {
+    QStringList folders;
+    Form1Window window(
+        [&](QWidget*, const QStringList&, const QString&, const QString& folder) {
+          folders << folder;
+          return Native(m_file);
+        },
+        [](QWidget*, const QString&, const QString&) {});
+    auto* load = qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1));
+    QTest::mouseClick(load, Qt::LeftButton);
+    QTest::mouseClick(load, Qt::LeftButton);
+    QCOMPARE(folders, (QStringList{QString(), Native(m_folder->Path())}));
+  }
+
+  void theRealOpenDialogStartsInTheFolderGiven() {
+    const fs::path game = *m_folder / "game";
+    fs::create_directory(game);
+    const ModalGuard guard;
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()),
+                               kPatienceMs);
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      shown = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    const QString chosen =
+        qt_front_end::ChooseFileWithDialog(m_window.get(), {"All Files (*)"}, "", Native(game));
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(shown, Native(game));
+  }
+};
+
+QTEST_MAIN(TestSaveQuestion)
+#include "tst_savequestion.moc"
