@@ -27,17 +27,7 @@ Function CommonDialogFunction(const char* name) {
 // Task dialogs come with version 6 of the common controls, which the manifest asks for; looked
 // up rather than imported, so that the program still starts where that version is missing.
 decltype(&::TaskDialogIndirect) TaskDialogFunction() {
-  static const HMODULE library = [] {
-    const HMODULE loaded = ::GetModuleHandleW(L"comctl32.dll");
-    return loaded != nullptr
-               ? loaded
-               : ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  }();
-  if (library == nullptr) {
-    return nullptr;
-  }
-  return reinterpret_cast<decltype(&::TaskDialogIndirect)>(
-      reinterpret_cast<void*>(::GetProcAddress(library, "TaskDialogIndirect")));
+  return SystemDllFunction<decltype(&::TaskDialogIndirect)>(L"comctl32.dll", "TaskDialogIndirect");
 }
 
 // Answers are numbered clear of IDOK and IDCANCEL, which Enter and Esc may send.
