@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -168,15 +169,33 @@ std::string UnknownArgument(std::string_view argument) {
          Quoted(argument);
 }
 
+// The first argument before "--" that looks like an option settings-ini does not have.
+std::optional<std::string_view> UnknownOption(std::span<const std::string> arguments) {
+  constexpr std::array kOptions{"-h", "--help", "--version", "--json"};
+  for (const std::string& argument : arguments) {
+    if (argument == "--") {
+      break;
+    }
+    if (argument.size() > 1 && argument.starts_with("-") &&
+        std::find(kOptions.begin(), kOptions.end(), argument) == kOptions.end()) {
+      return argument;
+    }
+  }
+  return std::nullopt;
+}
+
 // CLI11's reasons, said the way a player reads them.
 std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
                       std::span<const std::string> arguments) {
+  if (arguments.empty()) {
+    return "no command given";
+  }
+  // CLI11 may first miss an argument that the unknown option took the place of.
+  if (const auto option = UnknownOption(arguments)) {
+    return UnknownArgument(*option);
+  }
   if (app.get_subcommands().empty()) {
-    if (arguments.empty()) {
-      return "no command given";
-    }
-    return arguments.front().starts_with("-") ? UnknownArgument(arguments.front())
-                                              : "unknown command " + Quoted(arguments.front());
+    return "unknown command " + Quoted(arguments.front());
   }
   const std::string_view what = error.what();
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
