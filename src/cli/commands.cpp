@@ -76,7 +76,29 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// text with its line feeds, returns and tabs written as \n, \r and \t, so a report stays on one
+// line.
+std::string OnOneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    switch (c) {
+      case '\n':
+        line += "\\n";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      default:
+        line += c;
+    }
+  }
+  return line;
+}
+
+std::string Quoted(std::string_view text) { return "'" + OnOneLine(text) + "'"; }
 
 bool SameName(std::string_view a, std::string_view b) {
   const auto lower = [](char c) {
@@ -151,7 +173,7 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::stri
     } catch (const errors::RunTimeError& error) {
       throw errors::RunTimeError(error.Code(),
                                  std::string(assignment.name->name) + " is given \"" +
-                                     std::string(assignment.text) +
+                                     OnOneLine(assignment.text) +
                                      "\", which is outside the range -32768 to 32767.");
     }
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ struct Row {
   // What the file holds before; kFile unless told; none for no file at all.
   std::optional<Bytes> before = kFile;
 };
+
+// Test listings name a row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class CommandTest : public ::testing::TestWithParam<Row> {
  protected:
@@ -198,6 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             "",
             kOverflow + "current-level is given \"-32769\""},
+        Row{"AnOverflowWithLineFeedsIsToldOnOneLine",
+            {"set", "{file}", "SCL=\t40\n000\r"},
+            1,
+            "",
+            kOverflow + "current-level is given \"\\t40\\n000\\r\", which"},
         Row{"SetAnUnknownNameWritesNothing",
             {"set", "{file}", "STI=7", "lives=3"},
             2,
@@ -278,6 +287,8 @@ struct NameRow {
   const char* shown;  // what the fixture holds there
 };
 
+void PrintTo(const NameRow& row, std::ostream* os) { *os << row.name; }
+
 class NameTest : public ::testing::TestWithParam<NameRow> {
  protected:
   TempFolder folder;
@@ -319,6 +330,8 @@ struct NumberRow {
   const char* text;
   std::uint16_t bits;
 };
+
+void PrintTo(const NumberRow& row, std::ostream* os) { *os << row.name; }
 
 class NumberTest : public ::testing::TestWithParam<NumberRow> {
  protected:

@@ -3,8 +3,6 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include <thread>
-
 #include "settings_file/wide_text.h"
 #else
 #include <fcntl.h>
@@ -52,16 +50,49 @@ std::wstring Quoted(const std::wstring& argument) {
   return quoted + L"\"";
 }
 
-std::string Drain(HANDLE pipe) {
-  std::string text;
-  std::array<char, 4096> buffer{};
-  DWORD got = 0;
-  while (::ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) &&
-         got > 0) {
-    text.append(buffer.data(), got);
+// A temporary file the child writes one of its streams into, gone when closed. Files rather than
+// pipes: a helper process Wine starts beside the child (its debugger, say) can hold a pipe open
+// and leave a reader waiting for ever, while a file is read once the child has exited.
+class CapturedStream {
+ public:
+  CapturedStream() {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    folder.resize(::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()));
+    std::wstring name(MAX_PATH + 1, L'\0');
+    if (::GetTempFileNameW(folder.c_str(), L"sie", 0, name.data()) != 0) {
+      SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+      m_handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                               nullptr);
+    }
   }
-  return text;
-}
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+  ~CapturedStream() {
+    if (Ready()) {
+      ::CloseHandle(m_handle);
+    }
+  }
+
+  [[nodiscard]] bool Ready() const { return m_handle != INVALID_HANDLE_VALUE; }
+  [[nodiscard]] HANDLE Handle() const { return m_handle; }
+
+  [[nodiscard]] std::string Text() const {
+    std::string text;
+    ::SetFilePointer(m_handle, 0, nullptr, FILE_BEGIN);
+    std::array<char, 4096> buffer{};
+    DWORD got = 0;
+    while (::ReadFile(m_handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) &&
+           got > 0) {
+      text.append(buffer.data(), got);
+    }
+    return text;
+  }
+
+ private:
+  HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
 
 }  // namespace
 
@@ -72,59 +103,53 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   for (const std::string& argument : arguments) {
     commandLine += L" " + Quoted(settings_file::Wide(argument));
   }
+  const CapturedStream out;
+  const CapturedStream err;
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-  if (!::CreatePipe(&outRead, &outWrite, &inherited, 0) ||
-      !::CreatePipe(&errRead, &errWrite, &inherited, 0)) {
-    run.failure = "cannot make pipes";
-    return run;
-  }
-  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
   HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                OPEN_EXISTING, 0, nullptr);
-  HANDLE output = outWrite;
+  HANDLE output = out.Handle();
   if (!options.outputFile.empty()) {
     output = ::CreateFileW(options.outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                            OPEN_EXISTING, 0, nullptr);
+  }
+  if (!out.Ready() || !err.Ready() || input == INVALID_HANDLE_VALUE ||
+      output == INVALID_HANDLE_VALUE) {
+    run.failure = "cannot make the child's standard streams";
+    return run;
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = output;
-  startup.hStdError = errWrite;
+  startup.hStdError = err.Handle();
+  // A crash is told by the exit status, never by a dialog or a debugger that waits for someone.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   PROCESS_INFORMATION process{};
   const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-  ::CloseHandle(outWrite);
-  ::CloseHandle(errWrite);
   ::CloseHandle(input);
-  if (output != outWrite) {
+  if (output != out.Handle()) {
     ::CloseHandle(output);
   }
   if (!started) {
-    ::CloseHandle(outRead);
-    ::CloseHandle(errRead);
     run.failure = "cannot start " + program.string();
     return run;
   }
-  std::thread outReader([&] { run.out = Drain(outRead); });
-  std::thread errReader([&] { run.err = Drain(errRead); });
   const auto bound = static_cast<DWORD>(std::chrono::milliseconds(kBound).count());
   if (::WaitForSingleObject(process.hProcess, bound) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.hProcess, 1);
+    ::WaitForSingleObject(process.hProcess, 5000);
     run.failure = "did not exit in time";
   }
-  outReader.join();
-  errReader.join();
   DWORD code = 0;
   ::GetExitCodeProcess(process.hProcess, &code);
   run.status = static_cast<int>(code);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  ::CloseHandle(outRead);
-  ::CloseHandle(errRead);
+  run.out = out.Text();
+  run.err = err.Text();
   return run;
 }
 

@@ -23,7 +23,7 @@ struct RunOptions {
 };
 
 // Starts program with arguments (UTF-8), no standard input, and waits for it to exit, killing it
-// after a generous bound.
+// after a generous bound. Its output comes through pipes (POSIX) or temporary files (Windows).
 [[nodiscard]] ProgramRun RunProgram(const std::filesystem::path& program,
                                     const std::vector<std::string>& arguments,
                                     const RunOptions& options = {});
