@@ -1,6 +1,6 @@
 // Times whole processes: each command once per round, in an order that turns round every time so
 // none always runs first, standard output to /dev/null. Prints the median wall time of each, in
-// microseconds, one line per command in the order given; a failed run is told and left out.
+// microseconds, one line per command in the order given; failed runs are counted and left out.
 // Usage: process_rounds ROUNDS -- COMMAND... [-- COMMAND...]...
 #include <fcntl.h>
 #include <spawn.h>
@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<std::vector<double>> times(commands.size());
+  std::vector<long> failures(commands.size());
   // One round unmeasured first, so every program starts from a warm page cache.
   for (auto& command : commands) {
     (void)TimedRun(command, actions);
@@ -68,10 +69,15 @@ int main(int argc, char** argv) {
       const std::size_t i = (static_cast<std::size_t>(round) + k) % commands.size();
       const double micros = TimedRun(commands[i], actions);
       if (micros < 0) {
-        std::fprintf(stderr, "a run of %s failed\n", commands[i][0]);
+        ++failures[i];
       } else {
         times[i].push_back(micros);
       }
+    }
+  }
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (failures[i] > 0) {
+      std::fprintf(stderr, "%ld runs of %s failed\n", failures[i], commands[i][0]);
     }
   }
   for (auto& runs : times) {
