@@ -4,9 +4,7 @@
 
 namespace errors {
 
-namespace {
-
-std::string Summary(ErrorCode code, const std::string& detail) {
+std::string ReportLine(ErrorCode code, const std::string& detail) {
   const ErrorInfo info = Describe(code);
   std::string text = "Run-time error '" + std::to_string(info.number) + "': ";
   text += info.description;
@@ -16,7 +14,7 @@ std::string Summary(ErrorCode code, const std::string& detail) {
   return text;
 }
 
-}  // namespace
+std::string ReportLine(const RunTimeError& error) { return error.what(); }
 
 ErrorInfo Describe(ErrorCode code) {
   switch (code) {
@@ -37,7 +35,7 @@ ErrorInfo Describe(ErrorCode code) {
 }
 
 RunTimeError::RunTimeError(ErrorCode code, std::string detail)
-    : std::runtime_error(Summary(code, detail)), m_code(code), m_detail(std::move(detail)) {}
+    : std::runtime_error(ReportLine(code, detail)), m_code(code), m_detail(std::move(detail)) {}
 
 std::string ReportText(const RunTimeError& error) {
   std::string text = "Run-time error '" + std::to_string(error.Number()) + "':\n\n";

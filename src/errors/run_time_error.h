@@ -42,5 +42,8 @@ class RunTimeError : public std::runtime_error {
 
 // The text of the error report the user sees: number, description, then the detail.
 [[nodiscard]] std::string ReportText(const RunTimeError& error);
+// The same report on one line, for a console or a log: also what() of every RunTimeError.
+[[nodiscard]] std::string ReportLine(ErrorCode code, const std::string& detail);
+[[nodiscard]] std::string ReportLine(const RunTimeError& error);
 
 }  // namespace errors

@@ -42,4 +42,12 @@ TEST(RunTimeErrorTest, IsARuntimeErrorWhoseWhatSaysItAllOnOneLine) {
             "Run-time error '6':\n\nOverflow");
 }
 
+TEST(RunTimeErrorTest, ReportLineHoldsTheReportsNumberDescriptionAndDetailOnOneLine) {
+  const RunTimeError error(ErrorCode::FileNotFound, "\"a.ini\": No such file or directory");
+  EXPECT_EQ(errors::ReportLine(error),
+            "Run-time error '53': File not found. \"a.ini\": No such file or directory");
+  EXPECT_EQ(errors::ReportLine(RunTimeError(ErrorCode::Overflow, "")),
+            "Run-time error '6': Overflow");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks that a desktop finds the editor there.
+# Installs the build into a temporary prefix and checks that a desktop finds the editor there, and
+# a shell the command line.
 set -euo pipefail
 build_dir=$1
 prefix=$(mktemp -d)
@@ -7,6 +8,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 expected=(
   bin/settings-ini-editor
+  bin/settings-ini
   share/applications/settings-ini-editor.desktop
   share/icons/hicolor/16x16/apps/settings-ini-editor.png
   share/icons/hicolor/32x32/apps/settings-ini-editor.png
@@ -21,7 +23,12 @@ status=0
 for file in "${expected[@]}"; do
   [ -s "$prefix/$file" ] || { echo "missing: $file"; status=1; }
 done
-[ -x "$prefix/bin/settings-ini-editor" ] || { echo "not executable: bin/settings-ini-editor"; status=1; }
+for program in settings-ini-editor settings-ini; do
+  [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; status=1; }
+done
+# The command line runs from where it was installed.
+[ "$("$prefix/bin/settings-ini" --version 2>&1)" = "settings-ini $(sed -nE 's/^ *VERSION ([0-9.]+)$/\1/p' "$(dirname "$0")/../../CMakeLists.txt" | head -1)" ] ||
+  { echo "bin/settings-ini --version does not run"; status=1; }
 grep -qx 'Exec=settings-ini-editor' "$prefix/share/applications/settings-ini-editor.desktop" ||
   { echo "the .desktop entry does not start the installed binary"; status=1; }
 grep -qx 'Icon=settings-ini-editor' "$prefix/share/applications/settings-ini-editor.desktop" ||

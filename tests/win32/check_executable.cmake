@@ -1,5 +1,5 @@
 # The .exe a user downloads runs alone: it imports only DLLs that every Windows has, and is small.
-# cmake -DEXECUTABLE=... -DOBJDUMP=... [-DMAX_BYTES=...] -P check_executable.cmake
+# cmake -DEXECUTABLE=... -DOBJDUMP=... [-DMAX_BYTES=...] [-DSUBSYSTEM=GUI|CUI] -P check_executable.cmake
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls advapi32 comctl32 comdlg32 gdi32 kernel32 msvcrt ole32 shell32 user32)
 
@@ -19,6 +19,14 @@ foreach(import IN LISTS imports)
   endif()
   message(STATUS "imports ${dll}.dll")
 endforeach()
+
+if(SUBSYSTEM)
+  # GUI for a window, CUI for a console program whose output a script reads.
+  if(NOT headers MATCHES "Subsystem[ \t]+[0-9a-fA-F]+[ \t]+\\(Windows ${SUBSYSTEM}\\)")
+    message(FATAL_ERROR "${EXECUTABLE} is not a Windows ${SUBSYSTEM} program")
+  endif()
+  message(STATUS "Windows ${SUBSYSTEM} subsystem")
+endif()
 
 if(MAX_BYTES)
   file(SIZE ${EXECUTABLE} size)

@@ -1,0 +1,286 @@
+#include "cli/commands.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "editor/value_text.h"
+#include "errors/run_time_error.h"
+#include "settings_file/record_file.h"
+#include "settings_file/settings_file.h"
+#ifdef _WIN32
+#include "settings_file/wide_text.h"
+#endif
+
+namespace cli {
+
+namespace {
+
+using settings_file::SettingsValues;
+
+// The five values by name, in record order.
+struct ValueName {
+  std::string_view name;
+  std::string_view shortName;
+  int record;
+  std::int16_t SettingsValues::*field;
+};
+constexpr std::array kValueNames{
+    ValueName{"main-timer-interval", "STI", settings_file::kRecordSTI, &SettingsValues::STI},
+    ValueName{"current-level", "SCL", settings_file::kRecordSCL, &SettingsValues::SCL},
+    ValueName{"max-tanks", "SN", settings_file::kRecordSN, &SettingsValues::SN},
+    ValueName{"tanks-to-destroy", "SMT", settings_file::kRecordSMT, &SettingsValues::SMT},
+    ValueName{"form4-timer-interval", "SLI", settings_file::kRecordSLI, &SettingsValues::SLI},
+};
+
+constexpr std::string_view kUsage =
+    "Usage: settings-ini show FILE [--json]\n"
+    "       settings-ini get FILE NAME\n"
+    "       settings-ini set FILE NAME=TEXT [NAME=TEXT ...]\n"
+    "       settings-ini --help | --version\n";
+
+constexpr std::string_view kHelpAfterUsage =
+    "\n"
+    "Reads and sets the five values of the tank game's settings.ini, by the editor's rules.\n"
+    "\n"
+    "  show   prints each value as a NAME=VALUE line; with --json, one JSON object\n"
+    "  get    prints one value\n"
+    "  set    sets the values named; if one name or value is wrong, nothing is written\n"
+    "\n"
+    "NAME, in either form and in any case:\n"
+    "  main-timer-interval   STI   interval of the main timer ('form1')\n"
+    "  current-level         SCL   current level\n"
+    "  max-tanks             SN    maximal number of tanks at the same time\n"
+    "  tanks-to-destroy      SMT   number of tanks to destroy\n"
+    "  form4-timer-interval  SLI   interval of the timer on 'form4'\n"
+    "\n"
+    "TEXT is read as the editor reads a box: \"1 000\" is 1000, 2.5 is 2, 12abc is 12, and the\n"
+    "number must lie from -32768 to 32767. No command ever creates a file.\n"
+    "\n"
+    "Examples:\n"
+    "  settings-ini get settings.ini current-level\n"
+    "  settings-ini set settings.ini current-level=1 max-tanks=4\n"
+    "  settings-ini set copy.ini $(settings-ini show settings.ini)\n"
+    "\n"
+    "Exit status: 0 done, 1 the file or a value failed, 2 the command line is wrong.\n";
+
+// A command line that cannot be carried out as written.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// text with its line feeds, returns and tabs written as \n, \r and \t, so a report stays on one
+// line.
+std::string OnOneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    switch (c) {
+      case '\n':
+        line += "\\n";
+        break;
+      case '\r':
+        line += "\\r";
+        break;
+      case '\t':
+        line += "\\t";
+        break;
+      default:
+        line += c;
+    }
+  }
+  return line;
+}
+
+std::string Quoted(std::string_view text) { return "'" + OnOneLine(text) + "'"; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+const ValueName& Named(std::string_view name) {
+  for (const ValueName& value : kValueNames) {
+    if (SameName(name, value.name) || SameName(name, value.shortName)) {
+      return value;
+    }
+  }
+  throw UsageError("unknown name " + Quoted(name));
+}
+
+std::filesystem::path PathOf(const std::string& argument) {
+#ifdef _WIN32
+  return {settings_file::Wide(argument)};
+#else
+  return {argument};
+#endif
+}
+
+std::string ShowLines(const SettingsValues& values) {
+  std::string text;
+  for (const ValueName& value : kValueNames) {
+    text.append(value.name)
+        .append("=")
+        .append(editor::FormatValue(values.*value.field))
+        .append("\n");
+  }
+  return text;
+}
+
+std::string ShowJson(const SettingsValues& values) {
+  std::string text = "{";
+  for (const ValueName& value : kValueNames) {
+    if (text.size() > 1) {
+      text += ", ";
+    }
+    text.append("\"")
+        .append(value.name)
+        .append("\": ")
+        .append(editor::FormatValue(values.*value.field));
+  }
+  return text + "}\n";
+}
+
+struct Assignment {
+  const ValueName* name;
+  std::string_view text;
+};
+
+// Every name first, then every value, so that nothing is written unless all of them are right.
+std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::string>& assignments) {
+  std::vector<Assignment> parsed;
+  for (const std::string& assignment : assignments) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos) {
+      throw UsageError(Quoted(assignment) + " has no '=': write NAME=TEXT");
+    }
+    parsed.push_back({&Named(std::string_view(assignment).substr(0, equals)),
+                      std::string_view(assignment).substr(equals + 1)});
+  }
+  std::vector<settings_file::RecordValue> records;
+  for (const Assignment& assignment : parsed) {
+    try {
+      records.push_back({assignment.name->record, editor::ParseValue(assignment.text)});
+    } catch (const errors::RunTimeError& error) {
+      throw errors::RunTimeError(error.Code(),
+                                 std::string(assignment.name->name) + " is given \"" +
+                                     OnOneLine(assignment.text) +
+                                     "\", which is outside the range -32768 to 32767.");
+    }
+  }
+  return records;
+}
+
+Outcome UsageFailure(std::string_view reason) {
+  Outcome outcome{kUsageError, "", "settings-ini: "};
+  outcome.err.append(reason).append("\n").append(kUsage);
+  return outcome;
+}
+
+std::string UnknownArgument(std::string_view argument) {
+  return (argument.starts_with("-") ? "unknown option " : "unexpected argument ") +
+         Quoted(argument);
+}
+
+// The first argument before "--" that looks like an option settings-ini does not have.
+std::optional<std::string_view> UnknownOption(std::span<const std::string> arguments) {
+  constexpr std::array kOptions{"-h", "--help", "--version", "--json"};
+  for (const std::string& argument : arguments) {
+    if (argument == "--") {
+      break;
+    }
+    if (argument.size() > 1 && argument.starts_with("-") &&
+        std::find(kOptions.begin(), kOptions.end(), argument) == kOptions.end()) {
+      return argument;
+    }
+  }
+  return std::nullopt;
+}
+
+// CLI11's reasons, said the way a player reads them.
+std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
+                      std::span<const std::string> arguments) {
+  if (arguments.empty()) {
+    return "no command given";
+  }
+  // CLI11 may first miss an argument that the unknown option took the place of.
+  if (const auto option = UnknownOption(arguments)) {
+    return UnknownArgument(*option);
+  }
+  if (app.get_subcommands().empty()) {
+    return "unknown command " + Quoted(arguments.front());
+  }
+  const std::string_view what = error.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const std::string_view extras = what.substr(what.find(": ") + 2);
+    return UnknownArgument(extras.substr(0, extras.find(' ')));
+  }
+  if (const std::size_t required = what.find(" is required"); required != std::string_view::npos) {
+    return "missing " + std::string(what.substr(0, required));
+  }
+  return std::string(what);
+}
+
+}  // namespace
+
+Outcome Run(std::span<const std::string> arguments) {
+  CLI::App app("settings-ini", "settings-ini");
+  // A Windows path such as /tmp/a.ini is a file, never an option.
+  app.allow_windows_style_options(false);
+  app.set_version_flag("--version", "settings-ini " SIE_VERSION);
+  app.require_subcommand(1);
+  std::string file;
+  bool json = false;
+  std::string name;
+  std::vector<std::string> assignments;
+  CLI::App* show = app.add_subcommand("show", "prints the five values");
+  show->add_option("FILE", file)->required();
+  show->add_flag("--json", json);
+  CLI::App* get = app.add_subcommand("get", "prints one value");
+  get->add_option("FILE", file)->required();
+  get->add_option("NAME", name)->required();
+  CLI::App* set = app.add_subcommand("set", "sets values");
+  set->add_option("FILE", file)->required();
+  set->add_option("NAME=TEXT", assignments)->required();
+
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    return {kSuccess, std::string(kUsage).append(kHelpAfterUsage), ""};
+  } catch (const CLI::CallForVersion& version) {
+    return {kSuccess, std::string(version.what()) + "\n", ""};
+  } catch (const CLI::ParseError& error) {
+    return UsageFailure(ReasonFor(error, app, arguments));
+  }
+
+  try {
+    if (show->parsed()) {
+      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(file));
+      return {kSuccess, json ? ShowJson(values) : ShowLines(values), ""};
+    }
+    if (get->parsed()) {
+      const ValueName& value = Named(name);
+      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(file));
+      return {kSuccess, editor::FormatValue(values.*value.field) + "\n", ""};
+    }
+    settings_file::WriteRecords(PathOf(file), RecordValues(assignments));
+    return {};
+  } catch (const UsageError& error) {
+    return UsageFailure(error.what());
+  } catch (const errors::RunTimeError& error) {
+    return {kFailure, "", "settings-ini: " + errors::ReportLine(error) + "\n"};
+  }
+}
+
+}  // namespace cli

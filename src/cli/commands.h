@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+// The settings-ini command line over the core: what each command prints and its exit status.
+namespace cli {
+
+inline constexpr int kSuccess = 0;
+// The file or a value failed: the editor's own error report.
+inline constexpr int kFailure = 1;
+// The command line itself is wrong: a one-line reason and the usage.
+inline constexpr int kUsageError = 2;
+
+struct Outcome {
+  int status = kSuccess;
+  std::string out;  // results only
+  std::string err;
+};
+
+// Runs one command line, given without the program's name, each argument as UTF-8 text.
+[[nodiscard]] Outcome Run(std::span<const std::string> arguments);
+
+}  // namespace cli

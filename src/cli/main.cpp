@@ -1,0 +1,39 @@
+// settings-ini: reads and sets the values of a settings.ini from a script.
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/standard_streams.h"
+#ifdef _WIN32
+#include "settings_file/wide_text.h"
+#include "win32/system_dlls.h"
+#endif
+
+namespace {
+
+int Finish(const cli::Outcome& outcome) {
+  if (!cli::WriteStandardOutput(outcome.out)) {
+    (void)cli::WriteStandardError("settings-ini: the results could not be written out\n");
+    return cli::kFailure;
+  }
+  (void)cli::WriteStandardError(outcome.err);
+  return outcome.status;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+  win32::LoadDllsFromSystemFolderOnly();
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.push_back(settings_file::Utf8(argv[i]));
+  }
+  return Finish(cli::Run(arguments));
+}
+#else
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return Finish(cli::Run(arguments));
+}
+#endif

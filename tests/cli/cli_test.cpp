@@ -1,0 +1,479 @@
+// settings-ini run as a user runs it: its exit status, what it prints and the file's bytes.
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "settings_file/file_error.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::ProgramRun;
+using cli_test::RunOptions;
+using test_support::Bytes;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+// Records 2, 3, 5, 6 and 7 hold 1, 20, 5, 10 and 2; 0xEE marks the bytes no command may touch.
+const Bytes kFile{0xEE, 0xEE, 1, 0, 20, 0, 0xEE, 0xEE, 5, 0, 10, 0, 2, 0, 0xEE, 0xEE};
+const std::string kShown =
+    "main-timer-interval=1\ncurrent-level=20\nmax-tanks=5\ntanks-to-destroy=10\n"
+    "form4-timer-interval=2\n";
+const std::string kUsage =
+    "Usage: settings-ini show FILE [--json]\n"
+    "       settings-ini get FILE NAME\n"
+    "       settings-ini set FILE NAME=TEXT [NAME=TEXT ...]\n"
+    "       settings-ini --help | --version\n";
+
+// kFile with one record's two bytes replaced.
+Bytes WithRecord(Bytes bytes, int record, std::uint16_t value) {
+  const auto at = static_cast<std::size_t>(record - 1) * 2;
+  bytes.resize(std::max(bytes.size(), at + 2), 0);
+  bytes[at] = static_cast<std::uint8_t>(value & 0xFFU);
+  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8U);
+  return bytes;
+}
+
+std::string Usage(const std::string& reason) { return "settings-ini: " + reason + "\n" + kUsage; }
+
+// "{file}" in text stands for the file's path as the program reads and reports it.
+std::string WithPath(std::string text, const std::string& path) {
+  for (std::size_t at = text.find("{file}"); at != std::string::npos;
+       at = text.find("{file}", at + path.size())) {
+    text.replace(at, 6, path);
+  }
+  return text;
+}
+
+class SettingsIni {
+ public:
+  [[nodiscard]] static ProgramRun Run(const std::vector<std::string>& arguments,
+                                      const RunOptions& options = {}) {
+    ProgramRun run = cli_test::RunProgram(cli_test::SettingsIniProgram(), arguments, options);
+    EXPECT_EQ(run.failure, "");
+    return run;
+  }
+};
+
+// An error the editor reports: one line, the report's number, description and detail.
+void ExpectReport(const ProgramRun& run, const std::string& start) {
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind(start, 0), 0U) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
+}
+
+// How the one line of a report on a file starts; the system's reason follows.
+std::string ReportOn(const std::string& report, const std::string& path) {
+  return "settings-ini: Run-time error " + report + ". \"" + path + "\": ";
+}
+
+// A copy of kFile in a new folder of its own inside folder.
+fs::path FileInNewFolder(const TempFolder& folder, const fs::path& name, const fs::path& file) {
+  fs::create_directory(folder.Path() / name);
+  WriteBytes(folder.Path() / name / file, kFile);
+  return folder.Path() / name / file;
+}
+
+struct Row {
+  const char* name;
+  std::vector<std::string> arguments;  // "{file}" is the file
+  int status;
+  std::string out;
+  // The whole of standard error; for status 1, how its one line starts.
+  std::string err;
+  // The file's bytes afterwards; kFile unless told.
+  std::optional<Bytes> after = std::nullopt;
+  // What the file holds before; kFile unless told; none for no file at all.
+  std::optional<Bytes> before = kFile;
+};
+
+// Test listings name a row, not its bytes.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+class CommandTest : public ::testing::TestWithParam<Row> {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(CommandTest, ExitsPrintsAndLeavesTheFileAsTheRowSays) {
+  const Row& row = GetParam();
+  if (row.before) {
+    WriteBytes(file, *row.before);
+  }
+  const std::string path = settings_file::PathText(file);
+  std::vector<std::string> arguments;
+  for (const std::string& argument : row.arguments) {
+    arguments.push_back(WithPath(argument, path));
+  }
+  const ProgramRun run = SettingsIni::Run(arguments);
+  if (row.status == 1) {
+    ExpectReport(run, WithPath(row.err, path));
+  } else {
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+  }
+  if (row.before) {
+    EXPECT_EQ(ReadBytes(file), row.after.value_or(*row.before));
+  } else {
+    EXPECT_FALSE(fs::exists(file)) << "a command created the file";
+  }
+}
+
+const std::string kOverflow = "settings-ini: Run-time error '6': Overflow. ";
+const std::string kFileNotFound = ReportOn("'53': File not found", "{file}");
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandTest,
+    ::testing::Values(
+        Row{"ShowPrintsTheFiveInRecordOrder", {"show", "{file}"}, 0, kShown, ""},
+        Row{"ShowJson",
+            {"show", "{file}", "--json"},
+            0,
+            "{\"main-timer-interval\": 1, \"current-level\": 20, \"max-tanks\": 5, "
+            "\"tanks-to-destroy\": 10, \"form4-timer-interval\": 2}\n",
+            ""},
+        Row{"ShowANegativeValue",
+            {"show", "{file}"},
+            0,
+            "main-timer-interval=1\ncurrent-level=-32768\nmax-tanks=5\ntanks-to-destroy=10\n"
+            "form4-timer-interval=2\n",
+            "",
+            std::nullopt,
+            WithRecord(kFile, 3, 0x8000)},
+        Row{"GetPrintsOneValueAlone", {"get", "{file}", "tanks-to-destroy"}, 0, "10\n", ""},
+        Row{"SetWritesOnlyTheRecordsNamed",
+            {"set", "{file}", "STI=300", "form4-timer-interval=-2"},
+            0,
+            "",
+            "",
+            WithRecord(WithRecord(kFile, 2, 300), 7, 0xFFFE)},
+        Row{"SetTheSameRecordTwiceTheLastWins",
+            {"set", "{file}", "SCL=7", "current-level=8"},
+            0,
+            "",
+            "",
+            WithRecord(kFile, 3, 8)},
+        Row{"SetAValueWithBlanksInIt",
+            {"set", "{file}", "current-level= 1 000"},
+            0,
+            "",
+            "",
+            WithRecord(kFile, 3, 1000)},
+        Row{"ShortFileReadsAsZerosAndKeepsItsLength",
+            {"show", "{file}"},
+            0,
+            "main-timer-interval=0\ncurrent-level=0\nmax-tanks=0\ntanks-to-destroy=0\n"
+            "form4-timer-interval=0\n",
+            "",
+            std::nullopt,
+            Bytes{1, 0, 5}},
+        Row{"SetPastTheEndOfAShortFileFillsTheGapWithZeros",
+            {"set", "{file}", "SN=9"},
+            0,
+            "",
+            "",
+            Bytes{1, 0, 5, 0, 0, 0, 0, 0, 9, 0},
+            Bytes{1, 0, 5}},
+        Row{"SetAnOverflowWritesNothing",
+            {"set", "{file}", "STI=7", "current-level=40000"},
+            1,
+            "",
+            kOverflow + "current-level is given \"40000\", which is outside the range -32768 to "
+                        "32767."},
+        Row{"SetBelowTheRangeWritesNothing",
+            {"set", "{file}", "SCL=-32769", "STI=7"},
+            1,
+            "",
+            kOverflow + "current-level is given \"-32769\""},
+        Row{"AnOverflowWithLineFeedsIsToldOnOneLine",
+            {"set", "{file}", "SCL=\t40\n000\r"},
+            1,
+            "",
+            kOverflow + "current-level is given \"\\t40\\n000\\r\", which"},
+        Row{"SetAnUnknownNameWritesNothing",
+            {"set", "{file}", "STI=7", "lives=3"},
+            2,
+            "",
+            Usage("unknown name 'lives'")},
+        Row{"ANameIsCheckedBeforeAnyValue",
+            {"set", "{file}", "SCL=40000", "lives=3"},
+            2,
+            "",
+            Usage("unknown name 'lives'")},
+        Row{"SetWithoutEqualsWritesNothing",
+            {"set", "{file}", "STI=7", "current-level"},
+            2,
+            "",
+            Usage("'current-level' has no '=': write NAME=TEXT")},
+        Row{"ShowAMissingFile",
+            {"show", "{file}"},
+            1,
+            "",
+            kFileNotFound,
+            std::nullopt,
+            std::nullopt},
+        Row{"GetAMissingFile",
+            {"get", "{file}", "SCL"},
+            1,
+            "",
+            kFileNotFound,
+            std::nullopt,
+            std::nullopt},
+        Row{"SetAMissingFileCreatesNone",
+            {"set", "{file}", "SCL=1"},
+            1,
+            "",
+            kFileNotFound,
+            std::nullopt,
+            std::nullopt},
+        Row{"GetAnUnknownName", {"get", "{file}", "level"}, 2, "", Usage("unknown name 'level'")},
+        Row{"NoArguments", {}, 2, "", Usage("no command given")},
+        Row{"UnknownCommand", {"print", "{file}"}, 2, "", Usage("unknown command 'print'")},
+        Row{"UnknownOption", {"show", "{file}", "--yaml"}, 2, "", Usage("unknown option '--yaml'")},
+        Row{"UnknownOptionBeforeTheCommand", {"-x"}, 2, "", Usage("unknown option '-x'")},
+        Row{"AFileThatLooksLikeAnOptionIsOne",
+            {"get", "-settings.ini", "SCL"},
+            2,
+            "",
+            Usage("unknown option '-settings.ini'")},
+        Row{"AFileAfterTheEndOfOptions", {"show", "--", "{file}"}, 0, kShown, ""},
+        Row{"ShowWithoutFile", {"show"}, 2, "", Usage("missing FILE")},
+        Row{"GetWithoutName", {"get", "{file}"}, 2, "", Usage("missing NAME")},
+        Row{"SetWithoutValues", {"set", "{file}"}, 2, "", Usage("missing NAME=TEXT")},
+        Row{"GetOneArgumentTooMany",
+            {"get", "{file}", "SCL", "SN"},
+            2,
+            "",
+            Usage("unexpected argument 'SN'")},
+        Row{"Version", {"--version"}, 0, "settings-ini 1.0.0\n", ""}),
+    [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+
+TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"set", "--help"}}) {
+    const ProgramRun run = SettingsIni::Run(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind(kUsage, 0), 0U) << run.out;
+    for (const char* name :
+         {"main-timer-interval", "current-level", "max-tanks", "tanks-to-destroy",
+          "form4-timer-interval", "STI", "SCL", "SN", "SMT", "SLI"}) {
+      EXPECT_NE(run.out.find(name), std::string::npos) << name;
+    }
+  }
+}
+
+// Every name, long or short, in any case, reaches its own record.
+struct NameRow {
+  const char* name;
+  int record;
+  const char* shown;  // what the fixture holds there
+};
+
+void PrintTo(const NameRow& row, std::ostream* os) { *os << row.name; }
+
+class NameTest : public ::testing::TestWithParam<NameRow> {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+  void SetUp() override { WriteBytes(file, kFile); }
+};
+
+TEST_P(NameTest, GetsAndSetsItsOwnRecord) {
+  const auto [name, record, shown] = GetParam();
+  const std::string path = settings_file::PathText(file);
+  const ProgramRun got = SettingsIni::Run({"get", path, name});
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.out, std::string(shown) + "\n");
+  EXPECT_EQ(got.err, "");
+  const ProgramRun set = SettingsIni::Run({"set", path, std::string(name) + "=-3"});
+  EXPECT_EQ(set.status, 0);
+  EXPECT_EQ(set.out + set.err, "");
+  EXPECT_EQ(ReadBytes(file), WithRecord(kFile, record, 0xFFFD));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameTest,
+    ::testing::Values(NameRow{"main-timer-interval", 2, "1"}, NameRow{"STI", 2, "1"},
+                      NameRow{"current-level", 3, "20"}, NameRow{"scl", 3, "20"},
+                      NameRow{"Max-Tanks", 5, "5"}, NameRow{"Sn", 5, "5"},
+                      NameRow{"TANKS-TO-DESTROY", 6, "10"}, NameRow{"sMt", 6, "10"},
+                      NameRow{"form4-Timer-interval", 7, "2"}, NameRow{"SLI", 7, "2"}),
+    [](const ::testing::TestParamInfo<NameRow>& row) {
+      std::string name;
+      for (const char c : std::string(row.param.name)) {
+        name += c == '-' ? 'X' : c;
+      }
+      return name;
+    });
+
+// A box's text and the value it becomes, by the editor's number rules.
+struct NumberRow {
+  const char* name;
+  const char* text;
+  std::uint16_t bits;
+};
+
+void PrintTo(const NumberRow& row, std::ostream* os) { *os << row.name; }
+
+class NumberTest : public ::testing::TestWithParam<NumberRow> {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(NumberTest, SetReadsTheTextAsTheEditorReadsABox) {
+  WriteBytes(file, kFile);
+  const ProgramRun run = SettingsIni::Run(
+      {"set", settings_file::PathText(file), std::string("SCL=") + GetParam().text});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(ReadBytes(file), WithRecord(kFile, 3, GetParam().bits));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, NumberTest,
+    ::testing::Values(
+        NumberRow{"BlanksAnywhere", " 1 000", 1000}, NumberRow{"TabsAndLineFeeds", "\t1\n2", 12},
+        NumberRow{"HalfRoundsToEvenDown", "2.5", 2}, NumberRow{"HalfRoundsToEvenUp", "3.5", 4},
+        NumberRow{"NegativeHalf", "-4.5", 0xFFFC}, NumberRow{"MoreThanHalf", "4.51", 5},
+        NumberRow{"TrailingTextIgnored", "12abc", 12}, NumberRow{"Exponent", "1E3", 1000},
+        NumberRow{"EmptyIsZero", "", 0}, NumberRow{"NoNumberIsZero", "abc", 0},
+        NumberRow{"NoHexadecimal", "0x10", 0}, NumberRow{"Lowest", "-32768", 0x8000},
+        NumberRow{"Highest", "32767", 0x7FFF}, NumberRow{"CommaIsNoSeparator", "1,5", 1}),
+    [](const ::testing::TestParamInfo<NumberRow>& row) { return std::string(row.param.name); });
+
+TEST(CopyTest, ShowsOutputHandedToSetCopiesThePreset) {
+  TempFolder folder;
+  const fs::path from = folder / "preset.ini";
+  const fs::path to = folder / "settings.ini";
+  WriteBytes(from, WithRecord(kFile, 6, 0x8001));
+  const Bytes target(20, 0x77);
+  WriteBytes(to, target);
+  const ProgramRun shown = SettingsIni::Run({"show", settings_file::PathText(from)});
+  ASSERT_EQ(shown.status, 0);
+  // As a shell splits $(settings-ini show preset.ini).
+  std::vector<std::string> arguments{"set", settings_file::PathText(to)};
+  for (std::size_t start = 0, end = 0; start < shown.out.size(); start = end + 1) {
+    end = shown.out.find('\n', start);
+    arguments.push_back(shown.out.substr(start, end - start));
+  }
+  const ProgramRun set = SettingsIni::Run(arguments);
+  EXPECT_EQ(set.status, 0) << set.err;
+  Bytes expected = target;
+  for (std::size_t i = 2; i < 14; ++i) {
+    if (i != 6 && i != 7) {
+      expected[i] = WithRecord(kFile, 6, 0x8001)[i];
+    }
+  }
+  EXPECT_EQ(ReadBytes(to), expected);
+  EXPECT_EQ(SettingsIni::Run({"show", settings_file::PathText(to)}).out, shown.out);
+}
+
+TEST(PathTest, APathThatIsNotAsciiWorks) {
+  TempFolder folder;
+  const fs::path file =
+      FileInNewFolder(folder, fs::path(u8"Spiele für Panzer 戦車"), fs::path(u8"réglages.ini"));
+  const std::string path = settings_file::PathText(file);
+  EXPECT_EQ(SettingsIni::Run({"show", path}).out, kShown);
+  const ProgramRun set = SettingsIni::Run({"set", path, "SLI=513"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(ReadBytes(file), WithRecord(kFile, 7, 513));
+  // The report names the path as the user typed it.
+  const fs::path missing = file.parent_path() / fs::path(u8"ausgewählt.ini");
+  ExpectReport(SettingsIni::Run({"get", settings_file::PathText(missing), "SN"}),
+               ReportOn("'53': File not found", settings_file::PathText(missing)));
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(FolderTest, AFolderRemovedIsPathNotFoundAndNothingIsMade) {
+  TempFolder folder;
+  const fs::path file = FileInNewFolder(folder, "game", "settings.ini");
+  fs::remove_all(file.parent_path());
+  ExpectReport(SettingsIni::Run({"set", settings_file::PathText(file), "SCL=1"}),
+               ReportOn("'76': Path not found", settings_file::PathText(file)));
+  EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
+TEST(LargeFileTest, A1GiBSparseFileIsReadAndSetInPlace) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, kFile);
+  constexpr std::uintmax_t kSize = std::uintmax_t{1} << 30U;
+  fs::resize_file(file, kSize);
+  const std::string path = settings_file::PathText(file);
+  EXPECT_EQ(SettingsIni::Run({"show", path}).out, kShown);
+  EXPECT_EQ(fs::file_size(file), kSize);
+  const ProgramRun set = SettingsIni::Run({"set", path, "SMT=-1"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(fs::file_size(file), kSize);
+  std::ifstream in(file, std::ios::binary);
+  Bytes start(kFile.size());
+  in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(start, WithRecord(kFile, 6, 0xFFFF));
+}
+
+class ReadOnlyTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+  void SetUp() override {
+    WriteBytes(file, kFile);
+#ifdef _WIN32
+    ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+#else
+    test_support::OpenUpForNobody(folder.Path());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
+  }
+};
+
+TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
+  const std::string path = settings_file::PathText(file);
+  RunOptions unprivileged;
+  unprivileged.asNobody = true;
+  const ProgramRun shown = SettingsIni::Run({"show", path}, unprivileged);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, kShown);
+  ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}, unprivileged),
+               ReportOn("'70': Permission denied", path));
+  EXPECT_EQ(ReadBytes(file), kFile);
+}
+
+#ifndef _WIN32
+TEST(FullDiskTest, ASetOntoAFullDiskIsReported) {
+  ExpectReport(SettingsIni::Run({"set", "/dev/full", "SCL=1"}),
+               ReportOn("'61': Disk full", "/dev/full"));
+}
+
+TEST(FullDiskTest, ResultsThatCannotBeWrittenOutAreAFailure) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, kFile);
+  RunOptions toFullDisk;
+  toFullDisk.outputFile = "/dev/full";
+  const ProgramRun run = SettingsIni::Run({"show", settings_file::PathText(file)}, toFullDisk);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "settings-ini: the results could not be written out\n");
+  EXPECT_EQ(ReadBytes(file), kFile);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "program_run.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "settings_file/wide_text.h"
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "support/temp_folder.h"
+#endif
+
+#include <array>
+#include <chrono>
+
+namespace cli_test {
+
+namespace {
+
+constexpr auto kBound = std::chrono::seconds(60);
+
+}  // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+// One argument as CommandLineToArgvW reads it back: quotes around it, and backslashes doubled
+// only where they stand before a quote.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+// A temporary file the child writes one of its streams into, gone when closed. Files rather than
+// pipes: a helper process Wine starts beside the child (its debugger, say) can hold a pipe open
+// and leave a reader waiting for ever, while a file is read once the child has exited.
+class CapturedStream {
+ public:
+  CapturedStream() {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    folder.resize(::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data()));
+    std::wstring name(MAX_PATH + 1, L'\0');
+    if (::GetTempFileNameW(folder.c_str(), L"sie", 0, name.data()) != 0) {
+      SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+      m_handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                               nullptr);
+    }
+  }
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+  ~CapturedStream() {
+    if (Ready()) {
+      ::CloseHandle(m_handle);
+    }
+  }
+
+  [[nodiscard]] bool Ready() const { return m_handle != INVALID_HANDLE_VALUE; }
+  [[nodiscard]] HANDLE Handle() const { return m_handle; }
+
+  [[nodiscard]] std::string Text() const {
+    std::string text;
+    ::SetFilePointer(m_handle, 0, nullptr, FILE_BEGIN);
+    std::array<char, 4096> buffer{};
+    DWORD got = 0;
+    while (::ReadFile(m_handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) &&
+           got > 0) {
+      text.append(buffer.data(), got);
+    }
+    return text;
+  }
+
+ private:
+  HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace
+
+ProgramRun RunProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, const RunOptions& options) {
+  ProgramRun run;
+  std::wstring commandLine = Quoted(program.wstring());
+  for (const std::string& argument : arguments) {
+    commandLine += L" " + Quoted(settings_file::Wide(argument));
+  }
+  const CapturedStream out;
+  const CapturedStream err;
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                               OPEN_EXISTING, 0, nullptr);
+  HANDLE output = out.Handle();
+  if (!options.outputFile.empty()) {
+    output = ::CreateFileW(options.outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                           OPEN_EXISTING, 0, nullptr);
+  }
+  if (!out.Ready() || !err.Ready() || input == INVALID_HANDLE_VALUE ||
+      output == INVALID_HANDLE_VALUE) {
+    run.failure = "cannot make the child's standard streams";
+    return run;
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = err.Handle();
+  // A crash is told by the exit status, never by a dialog or a debugger that waits for someone.
+  ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  PROCESS_INFORMATION process{};
+  const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  ::CloseHandle(input);
+  if (output != out.Handle()) {
+    ::CloseHandle(output);
+  }
+  if (!started) {
+    run.failure = "cannot start " + program.string();
+    return run;
+  }
+  const auto bound = static_cast<DWORD>(std::chrono::milliseconds(kBound).count());
+  if (::WaitForSingleObject(process.hProcess, bound) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.hProcess, 1);
+    ::WaitForSingleObject(process.hProcess, 5000);
+    run.failure = "did not exit in time";
+  }
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  run.status = static_cast<int>(code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  run.out = out.Text();
+  run.err = err.Text();
+  return run;
+}
+
+std::filesystem::path SettingsIniProgram() {
+  std::wstring self(MAX_PATH, L'\0');
+  self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  return (std::filesystem::path(self).parent_path() / SIE_PROGRAM_FROM_TESTS).lexically_normal();
+}
+
+#else
+
+ProgramRun RunProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, const RunOptions& options) {
+  ProgramRun run;
+  // Opened before any privilege is dropped, so nobody runs it even from a folder nobody may enter.
+  const int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  std::array<int, 2> out{-1, -1};
+  std::array<int, 2> err{-1, -1};
+  if (executable < 0 || ::pipe2(out.data(), O_CLOEXEC) != 0 ||
+      ::pipe2(err.data(), O_CLOEXEC) != 0) {
+    run.failure = "cannot open " + program.string() + " or make pipes";
+    return run;
+  }
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int input = ::open("/dev/null", O_RDONLY);
+    const int output =
+        options.outputFile.empty() ? out[1] : ::open(options.outputFile.c_str(), O_WRONLY);
+    if (input < 0 || output < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
+        ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0 ||
+        (options.asNobody && !test_support::BecomeNobody())) {
+      std::_Exit(127);
+    }
+    ::fexecve(executable, argv.data(), environ);
+    std::_Exit(127);
+  }
+  ::close(executable);
+  ::close(out[1]);
+  ::close(err[1]);
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  std::array<pollfd, 2> pipes{pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
+  std::array<std::string*, 2> texts{&run.out, &run.err};
+  while ((pipes[0].fd >= 0 || pipes[1].fd >= 0) && std::chrono::steady_clock::now() < deadline) {
+    if (::poll(pipes.data(), pipes.size(), 1000) < 0 && errno != EINTR) {
+      break;
+    }
+    for (std::size_t i = 0; i < pipes.size(); ++i) {
+      if (pipes[i].fd < 0 || pipes[i].revents == 0) {
+        continue;
+      }
+      std::array<char, 4096> buffer{};
+      const ssize_t got = ::read(pipes[i].fd, buffer.data(), buffer.size());
+      if (got > 0) {
+        texts[i]->append(buffer.data(), static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        ::close(pipes[i].fd);
+        pipes[i].fd = -1;
+      }
+    }
+  }
+  for (const pollfd& pipe : pipes) {
+    if (pipe.fd >= 0) {
+      ::close(pipe.fd);
+      run.failure = "did not finish its output in time";
+    }
+  }
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    ::usleep(1000);
+  }
+  if (done != child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    run.failure = "did not exit in time";
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+std::filesystem::path SettingsIniProgram() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / SIE_PROGRAM_FROM_TESTS)
+      .lexically_normal();
+}
+
+#endif
+
+}  // namespace cli_test
