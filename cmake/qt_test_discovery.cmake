@@ -6,7 +6,9 @@
 #
 # Run as a script (cmake -DEXECUTABLE=... -DOUTPUT=... -P this file), it writes that list.
 if(CMAKE_SCRIPT_MODE_FILE)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${EXECUTABLE} -datatags
+  # Listing is not testing: a sanitizer build's leak check at exit stays out of it.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+                          ${EXECUTABLE} -datatags
                   OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 120)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${EXECUTABLE} -datatags failed: ${status}")
