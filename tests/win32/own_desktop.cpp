@@ -23,7 +23,12 @@ class OwnDesktop {
     if (!RunsUnderWine()) {
       return;
     }
-    m_name = L"settings-ini-editor-test-" + std::to_wstring(::GetCurrentProcessId());
+    // Wine gives a new process the id of one that has just ended, whose desktop may still be
+    // closing; the clock makes the name one of this process alone.
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    m_name = L"settings-ini-editor-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+             std::to_wstring(now.QuadPart);
     constexpr wchar_t kSize[] = L"1280x1024";
     ::RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopSizes, m_name.c_str(), REG_SZ, kSize,
                       sizeof kSize);
