@@ -127,8 +127,10 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   // A crash is told by the exit status, never by a dialog or a debugger that waits for someone.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   PROCESS_INFORMATION process{};
+  // Detached: its streams are the files above, so it needs no console, and Wine's console host,
+  // started for every console program otherwise, can hang its start when many start at once.
   const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                                        DETACHED_PROCESS, nullptr, nullptr, &startup, &process);
   ::CloseHandle(input);
   if (output != out.Handle()) {
     ::CloseHandle(output);

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 #include <array>
@@ -20,6 +22,7 @@
 #include "fault_files.h"
 #include "qt/form1_window.h"
 #include "settings_file/file_error.h"
+#include "support/qt_waits.h"
 
 using editor::ControlId;
 using faults::FaultFiles;
@@ -30,8 +33,7 @@ namespace {
 
 constexpr std::array kBoxes{ControlId::txtSTI, ControlId::txtSCL, ControlId::txtSN,
                             ControlId::txtSMT, ControlId::txtSLI};
-// Far more than a message box on a local file needs to appear; only a hang reaches it.
-constexpr int kPatienceMs = 10000;
+using test_support::kPatienceMs;
 
 QString Native(const fs::path& path) {
   return QString::fromUtf8(settings_file::PathText(path).c_str());
@@ -104,9 +106,7 @@ struct Window {
   }
   void TypeAll() {
     for (std::size_t i = 0; i < kBoxes.size(); ++i) {
-      Box(kBoxes[i])->selectAll();
-      QTest::keyClick(Box(kBoxes[i]), Qt::Key_Delete);
-      QTest::keyClicks(Box(kBoxes[i]), QString::fromUtf8(faults::kTyped[i]));
+      test_support::Retype(Box(kBoxes[i]), QString::fromUtf8(faults::kTyped[i]));
     }
   }
   [[nodiscard]] bool KeepsTheTypedTexts() const {
@@ -256,27 +256,27 @@ class TestFaultsThroughQt : public QObject {
     window.show();
     int openForFile = -1;
     int openForLink = -1;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      auto* buttons = dialog != nullptr
-                          ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
-                          : nullptr;
-      if (buttons == nullptr) {
-        return;
-      }
+    test_support::WhenModalShown<QFileDialog>(&window, [&](QFileDialog* dialog) {
+      const auto close = qScopeGuard([dialog] { dialog->reject(); });
+      auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      QVERIFY(buttons != nullptr && name != nullptr && model != nullptr);
       QPushButton* open = buttons->button(QDialogButtonBox::Open);
-      dialog->selectFile(Native(files.file));
-      openForFile = open->isEnabled() ? 1 : 0;
-      dialog->selectFile(Native(link));
+      // The dialog's worker thread lists the folder; its answer may change what Open allows.
+      QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+      dialog->setDirectory(Native(files.folder));
+      QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QVariantList{Native(files.folder)}), kPatienceMs);
+      // Typed as a user types it: selectFile leaves a focused name box alone, and the dialog takes
+      // the focus whenever it becomes active.
+      QVERIFY(test_support::Activate(dialog));
+      test_support::Retype(name, Native(files.file));
+      openForFile = QTest::qWaitFor([open] { return open->isEnabled(); }, kPatienceMs) ? 1 : 0;
+      test_support::Retype(name, Native(link));
       openForLink = open->isEnabled() ? 1 : 0;
-      dialog->reject();
     });
-    poll.start();
     QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
                       Qt::LeftButton);
-    poll.stop();
     QCOMPARE(openForFile, 1);
     QCOMPARE(openForLink, 0);  // the dialog will not open a name that leads to no file
     QVERIFY(window.Form().FilePath().empty());

@@ -14,11 +14,15 @@
 
 #include "editor/layout.h"
 #include "qt/form1_window.h"
+#include "support/qt_waits.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
 using qt_front_end::Form1Window;
+using test_support::Activate;
 using test_support::Bytes;
+using test_support::kPatienceMs;
+using test_support::WhenModalShown;
 
 namespace {
 
@@ -55,22 +59,6 @@ QString Native(const std::filesystem::path& path) {
   return QString::fromStdU16String(path.u16string());
 }
 
-// Calls answer with the modal dialog of type T as soon as it is shown, unless owner, which lives
-// no longer than the test, has gone by then.
-template <typename T>
-void WhenModalShown(QObject* owner, const std::function<void(T*)>& answer) {
-  auto* poll = new QTimer(owner);
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      answer(dialog);
-    }
-  });
-  poll->start();
-}
-
 // Closes any modal dialog still open when a test's own answer never came, so a broken dialog
 // fails the test instead of hanging it.
 class ModalGuard : public QObject {
@@ -83,22 +71,13 @@ class ModalGuard : public QObject {
         modal->close();
       }
     });
-    m_timer.start(15000);
+    m_timer.start(kPatienceMs);
   }
   bool fired = false;
 
  private:
   QTimer m_timer;
 };
-
-// Keys typed by a user reach the active window only; make the dialog that window.
-bool Activate(QWidget* dialog) {
-  for (int attempt = 0; attempt < 50 && !dialog->isActiveWindow(); ++attempt) {
-    dialog->activateWindow();
-    QTest::qWait(20);
-  }
-  return dialog->isActiveWindow();
-}
 
 }  // namespace
 
@@ -117,11 +96,7 @@ class TestForm1Window : public QObject {
     m_script.answers.push_back(Native(path));
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
   }
-  void Retype(ControlId id, const QString& text) {
-    Box(id)->selectAll();
-    QTest::keyClick(Box(id), Qt::Key_Delete);
-    QTest::keyClicks(Box(id), text);
-  }
+  void Retype(ControlId id, const QString& text) { test_support::Retype(Box(id), text); }
 
  private slots:
   void init() {
@@ -132,7 +107,7 @@ class TestForm1Window : public QObject {
     m_script = Script{};
     m_window = std::make_unique<Form1Window>(m_script.Chooser(), m_script.Reporter());
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kPatienceMs));
   }
 
   void cleanup() {
@@ -326,7 +301,7 @@ class TestForm1Window : public QObject {
     ModalGuard guard;
     Form1Window window(qt_front_end::ChooseFileWithDialog, m_script.Reporter());
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     QStringList seenFilters;
     QString seenName = QStringLiteral("unset");
     bool refusedMissing = false;
@@ -371,7 +346,7 @@ class TestForm1Window : public QObject {
     script.answers.push_back(Native(*m_folder / "gone" / "x.ini"));
     Form1Window window(script.Chooser(), qt_front_end::ShowErrorInMessageBox);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     QString title;
     QString text;
     QWidget* parent = nullptr;

@@ -1,0 +1,64 @@
+# Registers every test function of a Qt Test executable, every data row apart, as a CTest test of
+# its own named executable.function or executable.function:row, so that CTest can run them many at
+# a time and repeat one alone. As gtest_discover_tests does for GoogleTest, the executable lists
+# them itself after each build.
+#   sie_discover_qt_tests(target [TIMEOUT seconds] [LABELS label...] [ENVIRONMENT name=value...])
+#
+# Run as a script (cmake -DEXECUTABLE=... -DOUTPUT=... -P this file), it writes that list.
+if(CMAKE_SCRIPT_MODE_FILE)
+  # Listing is not testing: a sanitizer build's leak check at exit stays out of it.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+                          ${EXECUTABLE} -datatags
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 120)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${EXECUTABLE} -datatags failed: ${status}")
+  endif()
+  # One line per function and row: "TestClass function [row]".
+  string(REGEX REPLACE "\n$" "" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(tests "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[^ ]+ ([^ ]+) (.+)$")
+      string(APPEND tests "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}\n")
+    elseif(line MATCHES "^[^ ]+ ([^ ]+)$")
+      string(APPEND tests "${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  file(WRITE ${OUTPUT} "${tests}")
+  return()
+endif()
+
+set(SIE_QT_TEST_DISCOVERY ${CMAKE_CURRENT_LIST_FILE})
+
+function(sie_discover_qt_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "LABELS;ENVIRONMENT")
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.txt)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${target}> -DOUTPUT=${list_file}
+            -P ${SIE_QT_TEST_DISCOVERY}
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  set(properties "")
+  if(DEFINED arg_TIMEOUT)
+    string(APPEND properties " TIMEOUT ${arg_TIMEOUT}")
+  endif()
+  if(arg_LABELS)
+    string(APPEND properties " LABELS \"${arg_LABELS}\"")
+  endif()
+  if(arg_ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT \"${arg_ENVIRONMENT}\"")
+  endif()
+  file(GENERATE OUTPUT ${include_file} CONTENT "\
+if(EXISTS \"${list_file}\")
+  file(STRINGS \"${list_file}\" tests)
+  foreach(test IN LISTS tests)
+    add_test(\"${target}.\${test}\" \"$<TARGET_FILE:${target}>\" \"\${test}\")
+    set_tests_properties(\"${target}.\${test}\" PROPERTIES${properties})
+  endforeach()
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
