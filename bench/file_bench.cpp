@@ -24,7 +24,8 @@ constexpr std::size_t kRecordBytes = 14;
 constexpr off_t kGibibyte = off_t{1} << 30;
 
 int OpenOrThrow(const fs::path& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  // The mode counts only when flags create the file; without it the new file's mode is garbage.
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) {
     throw std::runtime_error("cannot open " + path.string());
   }
