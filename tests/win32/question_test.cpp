@@ -72,16 +72,6 @@ BOOL CALLBACK CollectTexts(HWND child, LPARAM texts) {
   return TRUE;
 }
 
-BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
-  wchar_t name[16]{};
-  ::GetClassNameW(window, name, 16);
-  if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) != 0) {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // The dialog's keys, posted to the control with the focus as the keyboard would send them.
 void PostKey(WPARAM key, bool alt = false) {
   const HWND focus = ::GetFocus();
@@ -108,8 +98,7 @@ void CALLBACK EndTheQuestion(HWND /*window*/, UINT /*message*/, UINT_PTR timer, 
 
 void CALLBACK LookForTheQuestion(HWND /*window*/, UINT /*message*/, UINT_PTR timer,
                                  DWORD /*time*/) {
-  HWND dialog = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&dialog));
+  const HWND dialog = WindowDriver::ShownDialog();
   g_waitedMs += static_cast<int>(kPollMs);
   if (dialog == nullptr) {
     if (g_waitedMs > kPatienceMs) {

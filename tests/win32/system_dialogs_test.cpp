@@ -21,19 +21,8 @@ using test_support::WindowDriver;
 std::function<void(HWND)> g_answer;
 std::vector<HWND> g_dialogsSeen;
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM found) {
-  wchar_t name[16]{};
-  ::GetClassNameW(window, name, 16);
-  if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) != 0) {
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 void CALLBACK AnswerDialog(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
-  HWND dialog = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
+  const HWND dialog = WindowDriver::ShownDialog();
   if (dialog == nullptr || !g_answer) {
     return;
   }

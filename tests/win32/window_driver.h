@@ -46,6 +46,24 @@ class WindowDriver {
 
   [[nodiscard]] std::wstring Text(editor::ControlId id) const { return Text(Control(id)); }
 
+  // The dialog box this thread shows on the screen, or nullptr while there is none.
+  [[nodiscard]] static HWND ShownDialog() {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+          wchar_t name[16]{};
+          ::GetClassNameW(window, name, 16);
+          if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) != 0) {
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+
   // A key pressed in the control that has the focus, Shift held or not.
   void Press(WPARAM key, bool shift = false) {
     BYTE keys[256]{};
