@@ -4,11 +4,10 @@
 
 // After windows.h, which it needs.
 #include <gtest/gtest.h>
-#include <winternl.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "fault_cases.h"
 #include "scripted_dialogs.h"
@@ -136,29 +135,26 @@ TEST_P(Win32InjectedSaveFaultTest, IsReportedNeverAsSuccessAndTheNextSaveMendsTh
 INSTANTIATE_TEST_SUITE_P(Faults, Win32InjectedSaveFaultTest,
                          ::testing::ValuesIn(faults::InjectedSaveFaults()), faults::RowName());
 
-// The handles this process holds; where GetProcessHandleCount says none (Wine has it as a stub),
-// the entries of the system's handle table that are this process's.
+// The handles this process holds. Where GetProcessHandleCount says none (Wine has it as a stub),
+// each handle value is asked after in turn: a process numbers its handles from 4 up, reusing the
+// lowest free one, so a leak shows as more valid values. Listing the system's handle table
+// instead would look into every process, and Wine 8's server crashes when one of them is just
+// starting and has no handle yet.
 std::size_t HandleCount() {
   DWORD count = 0;
   if (::GetProcessHandleCount(::GetCurrentProcess(), &count) != 0 && count != 0) {
     return count;
   }
-  constexpr auto kLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
-  std::vector<ULONG_PTR> table(1 << 14);
-  NTSTATUS status = 0;
-  while ((status = ::NtQuerySystemInformation(SystemHandleInformation, table.data(),
-                                              static_cast<ULONG>(table.size() * sizeof(ULONG_PTR)),
-                                              nullptr)) == kLengthMismatch) {
-    table.resize(table.size() * 2);
+  constexpr std::uintptr_t kHandleStep = 4;
+  constexpr std::uintptr_t kHighestHandle = kHandleStep * (1U << 16U);
+  std::size_t open = 0;
+  for (std::uintptr_t value = kHandleStep; value <= kHighestHandle; value += kHandleStep) {
+    DWORD flags = 0;
+    if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0) {
+      ++open;
+    }
   }
-  EXPECT_GE(status, 0) << "the system's handle table cannot be read";
-  const auto* info = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(table.data());
-  const DWORD self = ::GetCurrentProcessId();
-  std::size_t own = 0;
-  for (ULONG i = 0; i < info->Count; ++i) {
-    own += info->Handle[i].OwnerPid == self ? 1 : 0;
-  }
-  return own;
+  return open;
 }
 
 TEST(Win32CycleTest, AThousandLoadsAndSavesLeakNoHandleAndLeaveTheBytesRight) {
