@@ -146,7 +146,7 @@ std::size_t HandleCount() {
     return count;
   }
   constexpr std::uintptr_t kHandleStep = 4;
-  constexpr std::uintptr_t kHighestHandle = kHandleStep * (1U << 16U);
+  constexpr std::uintptr_t kHighestHandle = kHandleStep * (1U << 14U);
   std::size_t open = 0;
   for (std::uintptr_t value = kHandleStep; value <= kHighestHandle; value += kHandleStep) {
     DWORD flags = 0;
