@@ -23,8 +23,8 @@ class OwnDesktop {
     if (!RunsUnderWine()) {
       return;
     }
-    // Wine gives a new process the id of one that has just ended, whose desktop may still be
-    // closing; the clock makes the name one of this process alone.
+    // Wine reuses the ids of ended processes, whose desktops may not have closed yet; the clock
+    // makes the name this process's alone.
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
     m_name = L"settings-ini-editor-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
