@@ -3,6 +3,7 @@
 # a time and repeat one alone. As gtest_discover_tests does for GoogleTest, the executable lists
 # them itself after each build.
 #   sie_discover_qt_tests(target [TIMEOUT seconds] [LABELS label...] [ENVIRONMENT name=value...])
+# sie_add_qt_gui_test, at the end, builds a window test and registers it so.
 #
 # Run as a script (cmake -DEXECUTABLE=... -DOUTPUT=... -P this file), it writes that list.
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -61,4 +62,17 @@ else()
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# A Qt window or dialog test: the executable, built as every target is, and its functions as tests
+# labelled gui, on the offscreen platform.
+#   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library...)
+function(sie_add_qt_gui_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+  add_executable(${target} ${arg_SOURCES})
+  target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} Qt6::Test)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  sie_set_warnings(${target})
+  sie_discover_qt_tests(${target} LABELS gui TIMEOUT 120
+                        ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
 endfunction()
