@@ -97,6 +97,10 @@ void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
 
 void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file) {
   if (fault.fileStays) {
+#ifndef _WIN32
+    // A case may have taken the read permission away, which binds the tests' own user too.
+    fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+#endif
     EXPECT_EQ(test_support::ReadBytes(file), kOriginal);
   } else {
     EXPECT_FALSE(fs::is_regular_file(file)) << "a failed Save created the file";

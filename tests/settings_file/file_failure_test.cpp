@@ -154,14 +154,18 @@ TEST_F(PermissionTest, AFileWithoutReadPermissionIsPermissionDenied) {
   std::filesystem::permissions(file, std::filesystem::perms::owner_write);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(file); }); }),
             static_cast<int>(ErrorCode::PermissionDenied) + 1);
+  // The read permission back, for the tests' own user, who need not be root.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::add);
   EXPECT_EQ(ReadBytes(file), original);
 }
 
 TEST_F(PermissionTest, AMissingFileInAReadOnlyFolderIsNotFoundAndNotCreated) {
   const auto missing = folder / "other.ini";
-  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all |
-                                                  std::filesystem::perms::others_read |
-                                                  std::filesystem::perms::others_exec);
+  // Read-only for everyone, the folder's owner too: as root the test runs as another user.
+  std::filesystem::permissions(
+      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(missing); }); }),
             static_cast<int>(ErrorCode::FileNotFound) + 1);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { WriteSettings(missing, {}); }); }),
