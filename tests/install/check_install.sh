@@ -43,4 +43,14 @@ for size in 16 32 64 128; do
   header=$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/${size}x${size}/apps/settings-ini-editor.png" | tr -d ' \n')
   [ "$header" = "$(printf '%08x%08x' "$size" "$size")" ] || { echo "icon ${size}: wrong size"; status=1; }
 done
+# Each is its drawing with every pixel repeated, none blended, its transparency kept.
+drawings=$(dirname "$0")/../../resources
+for size in 16 32 64 128; do
+  drawing=$drawings/settings-ini-editor-32.xpm
+  [ "$size" -ne 16 ] || drawing=$drawings/settings-ini-editor-16.xpm
+  convert "$drawing" -sample "${size}x$size" "PNG32:$prefix/drawn-$size.png"
+  differing=$(compare -channel RGBA -metric AE "$prefix/drawn-$size.png" \
+    "$prefix/share/icons/hicolor/${size}x${size}/apps/settings-ini-editor.png" null: 2>&1) || true
+  [ "$differing" = 0 ] || { echo "icon ${size}: $differing pixels differ from the drawing"; status=1; }
+done
 exit $status
