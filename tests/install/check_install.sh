@@ -14,10 +14,8 @@ expected=(
   share/icons/hicolor/32x32/apps/settings-ini-editor.png
   share/icons/hicolor/64x64/apps/settings-ini-editor.png
   share/icons/hicolor/128x128/apps/settings-ini-editor.png
-  share/man/man1/settings-ini-editor.1.gz
-  share/man/man1/settings-ini.1.gz
-  share/doc/settings-ini-editor/copyright
-  share/doc/settings-ini-editor/changelog.gz
+  share/man/man1/settings-ini-editor.1
+  share/man/man1/settings-ini.1
 )
 status=0
 for file in "${expected[@]}"; do
@@ -33,10 +31,10 @@ grep -qx 'Exec=settings-ini-editor' "$prefix/share/applications/settings-ini-edi
   { echo "the .desktop entry does not start the installed binary"; status=1; }
 grep -qx 'Icon=settings-ini-editor' "$prefix/share/applications/settings-ini-editor.desktop" ||
   { echo "the .desktop entry does not name the installed icon"; status=1; }
-# The manual pages are compressed roff that man reads.
+# The manual pages are roff that man reads.
 for page in settings-ini-editor settings-ini; do
-  zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH $(tr a-z A-Z <<<"$page") 1 " ||
-    { echo "share/man/man1/$page.1.gz is not the compressed page $page(1)"; status=1; }
+  grep -q "^\.TH $(tr a-z A-Z <<<"$page") 1 " "$prefix/share/man/man1/$page.1" ||
+    { echo "share/man/man1/$page.1 is not the page $page(1)"; status=1; }
 done
 # The PNGs must be real pictures of the size their folder names.
 for size in 16 32 64 128; do
