@@ -16,6 +16,7 @@ expected=(
   share/icons/hicolor/128x128/apps/settings-ini-editor.png
   share/man/man1/settings-ini-editor.1
   share/man/man1/settings-ini.1
+  share/bash-completion/completions/settings-ini
 )
 status=0
 for file in "${expected[@]}"; do
@@ -31,6 +32,10 @@ grep -qx 'Exec=settings-ini-editor' "$prefix/share/applications/settings-ini-edi
   { echo "the .desktop entry does not start the installed binary"; status=1; }
 grep -qx 'Icon=settings-ini-editor' "$prefix/share/applications/settings-ini-editor.desktop" ||
   { echo "the .desktop entry does not name the installed icon"; status=1; }
+# bash-completion's loader finds the completion under the command's name, and it completes that.
+bash --norc --noprofile -c 'source "$1" && complete -p settings-ini' _ \
+  "$prefix/share/bash-completion/completions/settings-ini" >/dev/null 2>&1 ||
+  { echo "share/bash-completion/completions/settings-ini does not complete settings-ini"; status=1; }
 # The manual pages are roff that man reads.
 for page in settings-ini-editor settings-ini; do
   grep -q "^\.TH $(tr a-z A-Z <<<"$page") 1 " "$prefix/share/man/man1/$page.1" ||

@@ -27,6 +27,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v -e '/$' -e '^$'
   printf 'usr/bin/%s\n' "${programs[@]}"
   cat <<LIST
 usr/share/applications/settings-ini-editor.desktop
+usr/share/bash-completion/completions/settings-ini
 usr/share/doc/settings-ini-editor/changelog.gz
 usr/share/doc/settings-ini-editor/copyright
 usr/share/icons/hicolor/128x128/apps/settings-ini-editor.png
