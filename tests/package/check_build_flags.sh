@@ -8,8 +8,9 @@ log=$1
 fail() { echo "FAIL: $*"; exit 1; }
 [ -s "$log" ] || fail "no build log at $log"
 
+# Each a whole word, as an extended regular expression: a newer dpkg may fortify at level 3.
 compile_flags=(-fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat
-               -Werror=format-security -Wdate-time -D_FORTIFY_SOURCE=2)
+               -Werror=format-security -Wdate-time '-D_FORTIFY_SOURCE=[23]')
 link_flags=(-Wl,-z,relro -Wl,-z,now -pie)
 compiled=0
 linked=0
@@ -23,7 +24,7 @@ while read -r line; do
     linked=$((linked + 1))
   fi
   for flag in "${wanted[@]}"; do
-    [[ " ${words[*]} " == *" $flag "* ]] || fail "no $flag in: $line"
+    printf '%s\n' "${words[@]}" | grep -qxE -- "$flag" || fail "no $flag in: $line"
   done
   # Options only: -isystem and -o repeat with a different folder after them.
   twice=$(printf '%s\n' "${words[@]}" | grep -E '^-[^-io]' | sort | uniq -d)
