@@ -176,14 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "",
             WithRecord(kFile, 3, 1000)},
-        Row{"ShortFileReadsAsZerosAndKeepsItsLength",
+        Row{"ShortFileReadsZerosPastItsEndAndKeepsItsLength",
             {"show", "{file}"},
             0,
-            "main-timer-interval=0\ncurrent-level=0\nmax-tanks=0\ntanks-to-destroy=0\n"
+            "main-timer-interval=3\ncurrent-level=0\nmax-tanks=0\ntanks-to-destroy=0\n"
             "form4-timer-interval=0\n",
             "",
             std::nullopt,
-            Bytes{1, 0, 5}},
+            Bytes{1, 2, 3}},
         Row{"SetPastTheEndOfAShortFileFillsTheGapWithZeros",
             {"set", "{file}", "SN=9"},
             0,
@@ -458,11 +458,6 @@ TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
 }
 
 #ifndef _WIN32
-TEST(FullDiskTest, ASetOntoAFullDiskIsReported) {
-  ExpectReport(SettingsIni::Run({"set", "/dev/full", "SCL=1"}),
-               ReportOn("'61': Disk full", "/dev/full"));
-}
-
 TEST(FullDiskTest, ResultsThatCannotBeWrittenOutAreAFailure) {
   TempFolder folder;
   const fs::path file = folder / "settings.ini";

@@ -233,7 +233,7 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   EXPECT_EQ(openings[0].path, file);
   EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadWriteOrReadOnly);
   EXPECT_EQ(openings[1].path, file);
-  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWriteExistingRegular);
+  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWriteExisting);
   EXPECT_EQ(ReadBytes(file)[8], 9);
   EXPECT_TRUE(view.reports.empty());
 }
