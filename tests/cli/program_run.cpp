@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "support/temp_folder.h"
 #endif
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -155,6 +157,57 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   return run;
 }
 
+std::vector<int> RunAtOnce(const std::filesystem::path& program,
+                           const std::vector<std::vector<std::string>>& arguments) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE null =
+      ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
+  std::vector<HANDLE> processes;
+  for (const std::vector<std::string>& list : arguments) {
+    std::wstring commandLine = Quoted(program.wstring());
+    for (const std::string& argument : list) {
+      commandLine += L" " + Quoted(settings_file::Wide(argument));
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = null;
+    startup.hStdOutput = null;
+    startup.hStdError = null;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                         DETACHED_PROCESS, nullptr, nullptr, &startup, &process) != 0) {
+      ::CloseHandle(process.hThread);
+      processes.push_back(process.hProcess);
+    } else {
+      processes.push_back(nullptr);
+    }
+  }
+  ::CloseHandle(null);
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  std::vector<int> statuses;
+  for (const HANDLE process : processes) {
+    if (process == nullptr) {
+      statuses.push_back(-1);
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    DWORD code = static_cast<DWORD>(-1);
+    if (::WaitForSingleObject(process, static_cast<DWORD>(std::max<long long>(left.count(), 0))) !=
+        WAIT_OBJECT_0) {
+      ::TerminateProcess(process, static_cast<UINT>(-1));
+      ::WaitForSingleObject(process, 5000);
+    } else {
+      ::GetExitCodeProcess(process, &code);
+    }
+    ::CloseHandle(process);
+    statuses.push_back(static_cast<int>(code));
+  }
+  return statuses;
+}
+
 std::filesystem::path SettingsIniProgram() {
   std::wstring self(MAX_PATH, L'\0');
   self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
@@ -189,6 +242,17 @@ ProgramRun RunProgram(const std::filesystem::path& program,
         ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0 ||
         (options.asNobody && !test_support::BecomeNobody())) {
       std::_Exit(127);
+    }
+    if (options.fileSizeLimit != 0) {
+      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        std::_Exit(127);
+      }
+    }
+    // Left as the program finds it when it starts: exec keeps an ignored signal ignored.
+    ::signal(SIGXFSZ, options.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
+    if (options.standardErrorClosed) {
+      ::close(STDERR_FILENO);
     }
     ::fexecve(executable, argv.data(), environ);
     std::_Exit(127);
@@ -236,6 +300,45 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+std::vector<int> RunAtOnce(const std::filesystem::path& program,
+                           const std::vector<std::vector<std::string>>& arguments) {
+  std::vector<pid_t> children;
+  for (const std::vector<std::string>& list : arguments) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : list) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
+          ::dup2(null, STDERR_FILENO) < 0) {
+        std::_Exit(127);
+      }
+      ::execv(program.c_str(), argv.data());
+      std::_Exit(127);
+    }
+    children.push_back(child);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  std::vector<int> statuses;
+  for (const pid_t child : children) {
+    int status = 0;
+    pid_t done = 0;
+    while (child > 0 && (done = ::waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      ::usleep(1000);
+    }
+    if (child > 0 && done != child) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    statuses.push_back(child > 0 && done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return statuses;
 }
 
 std::filesystem::path SettingsIniProgram() {
