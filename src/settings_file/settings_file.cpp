@@ -142,6 +142,13 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
                                 restoreFailure.Detail());
       }
       throw;
+    } catch (...) {
+      // Any other failure, memory running out say, still puts the old bytes back if it can.
+      try {
+        Restore(file, old, attempted, oldLength, newLength > oldLength);
+      } catch (...) {
+      }
+      throw;
     }
   }
   file.Flush();

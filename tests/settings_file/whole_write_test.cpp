@@ -17,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ class MemoryFile final : public RecordFile {
       }
       bytes[offset + i] = std::to_integer<std::uint8_t>(data[i]);
     }
+    if (failing && outOfMemory) {
+      throw std::bad_alloc();
+    }
     if (failing) {
       throw RunTimeError(ErrorCode::DiskFull, "injected at write " + std::to_string(writes));
     }
@@ -106,6 +110,8 @@ class MemoryFile final : public RecordFile {
   // Whether the writes that put the old bytes back fail too.
   bool failingRestore = false;
   bool failingGrowth = false;
+  // Whether the failing write runs out of memory rather than reporting an error.
+  bool outOfMemory = false;
   // How many tries to take the lock fail, as while another copy holds it.
   int busyTries = 0;
   int writes = 0;
@@ -170,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MidwayFailure{"RecordPartlyPastTheEnd", Bytes{1, 2, 3}, 2, 1},
                       MidwayFailure{"EmptyFile", Bytes{}, 2, 0}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WholeWriteTest, AFailureOfAnotherKindPutsBackTooAndIsPassedOnAsItWas) {
+  MemoryFile file({1, 2, 3});
+  file.failingWrite = 4;
+  file.partialBytes = 1;
+  file.outOfMemory = true;
+  EXPECT_THROW((void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive),
+               std::bad_alloc);
+  EXPECT_EQ(file.bytes, (Bytes{1, 2, 3}));
+}
 
 TEST(WholeWriteTest, AGrowthRefusedWritesNothingAndKeepsTheLength) {
   MemoryFile file(Bytes(9, 0xEE));
