@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -208,9 +209,7 @@ std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
   return std::string(what);
 }
 
-}  // namespace
-
-Outcome Run(std::span<const std::string> arguments) {
+Outcome RunCommand(std::span<const std::string> arguments) {
   CLI::App app("settings-ini", "settings-ini");
   // A Windows path such as /tmp/a.ini is a file, never an option.
   app.allow_windows_style_options(false);
@@ -258,6 +257,16 @@ Outcome Run(std::span<const std::string> arguments) {
     return UsageFailure(error.what());
   } catch (const errors::RunTimeError& error) {
     return Failure(errors::ReportLine(error));
+  }
+}
+
+}  // namespace
+
+Outcome Run(std::span<const std::string> arguments) {
+  try {
+    return RunCommand(arguments);
+  } catch (const std::bad_alloc&) {
+    return Failure("out of memory");
   } catch (const std::exception& error) {
     return Failure(error.what());
   }
