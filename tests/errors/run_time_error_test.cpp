@@ -83,11 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "b\xc2\x85",
                      "a\\u009bb\\u0085"},
         PrintableRow{"Utf8Stays", "Спанер ñ 戦車 😀", "Спанер ñ 戦車 😀"},
-        PrintableRow{"NoBreakSpaceStays", "a\xc2\xa0" "b", "a\xc2\xa0" "b"},
+        PrintableRow{"NoBreakSpaceStays",
+                     "a\xc2\xa0"
+                     "b",
+                     "a\xc2\xa0"
+                     "b"},
         PrintableRow{"ByteThatIsNotUtf8", "a\xff.ini", "a\\xFF.ini"},
-        PrintableRow{"LoneContinuationByte", "a\x80" "b", "a\\x80b"},
+        PrintableRow{"LoneContinuationByte",
+                     "a\x80"
+                     "b",
+                     "a\\x80b"},
         PrintableRow{"TruncatedSequence", "a\xe6\x88", "a\\xE6\\x88"},
-        PrintableRow{"OverlongSlash", "a\xc0\xaf" "b", "a\\xC0\\xAFb"},
+        PrintableRow{"OverlongSlash",
+                     "a\xc0\xaf"
+                     "b",
+                     "a\\xC0\\xAFb"},
         PrintableRow{"EncodedSurrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
         PrintableRow{"BeyondUnicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}),
     [](const auto& row) { return std::string(row.param.name); });
