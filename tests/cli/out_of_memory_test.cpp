@@ -12,6 +12,12 @@
 #include "settings_file/file_error.h"
 #include "support/temp_folder.h"
 
+// These replace the global operators, so free does release what new took from malloc; GCC,
+// seeing both inlined, takes them for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 
 // How many allocations succeed before one fails; below zero, none fails.
