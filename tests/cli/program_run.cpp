@@ -216,6 +216,38 @@ std::filesystem::path SettingsIniProgram() {
 
 #else
 
+namespace {
+
+// program and arguments as execv takes them, pointing into both.
+std::vector<char*> ArgumentVector(const std::filesystem::path& program,
+                                  const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Waits for child until deadline, killing it then; returns its wait status, and whether it ended
+// in time.
+int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool& inTime) {
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    ::usleep(1000);
+  }
+  inTime = done == child;
+  if (!inTime) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  return status;
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments, const RunOptions& options) {
   ProgramRun run;
@@ -228,11 +260,7 @@ ProgramRun RunProgram(const std::filesystem::path& program,
     run.failure = "cannot open " + program.string() + " or make pipes";
     return run;
   }
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ArgumentVector(program, arguments);
   const pid_t child = ::fork();
   if (child == 0) {
     const int input = ::open("/dev/null", O_RDONLY);
@@ -287,15 +315,9 @@ ProgramRun RunProgram(const std::filesystem::path& program,
       run.failure = "did not finish its output in time";
     }
   }
-  int status = 0;
-  pid_t done = 0;
-  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    ::usleep(1000);
-  }
-  if (done != child) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
+  bool inTime = false;
+  const int status = WaitUntil(child, deadline, inTime);
+  if (!inTime) {
     run.failure = "did not exit in time";
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -306,11 +328,7 @@ std::vector<int> RunAtOnce(const std::filesystem::path& program,
                            const std::vector<std::vector<std::string>>& arguments) {
   std::vector<pid_t> children;
   for (const std::vector<std::string>& list : arguments) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : list) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(program, list);
     const pid_t child = ::fork();
     if (child == 0) {
       const int null = ::open("/dev/null", O_RDWR);
@@ -326,17 +344,9 @@ std::vector<int> RunAtOnce(const std::filesystem::path& program,
   const auto deadline = std::chrono::steady_clock::now() + kBound;
   std::vector<int> statuses;
   for (const pid_t child : children) {
-    int status = 0;
-    pid_t done = 0;
-    while (child > 0 && (done = ::waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-      ::usleep(1000);
-    }
-    if (child > 0 && done != child) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-    }
-    statuses.push_back(child > 0 && done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    bool inTime = false;
+    const int status = child > 0 ? WaitUntil(child, deadline, inTime) : 0;
+    statuses.push_back(inTime && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }
   return statuses;
 }
