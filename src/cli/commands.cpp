@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -76,29 +77,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// text with its line feeds, returns and tabs written as \n, \r and \t, so a report stays on one
-// line.
-std::string OnOneLine(std::string_view text) {
-  std::string line;
-  for (const char c : text) {
-    switch (c) {
-      case '\n':
-        line += "\\n";
-        break;
-      case '\r':
-        line += "\\r";
-        break;
-      case '\t':
-        line += "\\t";
-        break;
-      default:
-        line += c;
-    }
-  }
-  return line;
-}
-
-std::string Quoted(std::string_view text) { return "'" + OnOneLine(text) + "'"; }
+std::string Quoted(std::string_view text) { return "'" + errors::Printable(text) + "'"; }
 
 bool SameName(std::string_view a, std::string_view b) {
   const auto lower = [](char c) {
@@ -173,7 +152,7 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::stri
     } catch (const errors::RunTimeError& error) {
       throw errors::RunTimeError(error.Code(),
                                  std::string(assignment.name->name) + " is given \"" +
-                                     OnOneLine(assignment.text) +
+                                     errors::Printable(assignment.text) +
                                      "\", which is outside the range -32768 to 32767.");
     }
   }
@@ -182,7 +161,7 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::stri
 
 Outcome UsageFailure(std::string_view reason) {
   Outcome outcome{kUsageError, "", "settings-ini: "};
-  outcome.err.append(reason).append("\n").append(kUsage);
+  outcome.err.append(errors::Printable(reason)).append("\n").append(kUsage);
   return outcome;
 }
 
@@ -230,9 +209,7 @@ std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
   return std::string(what);
 }
 
-}  // namespace
-
-Outcome Run(std::span<const std::string> arguments) {
+Outcome RunCommand(std::span<const std::string> arguments) {
   CLI::App app("settings-ini", "settings-ini");
   // A Windows path such as /tmp/a.ini is a file, never an option.
   app.allow_windows_style_options(false);
@@ -279,8 +256,24 @@ Outcome Run(std::span<const std::string> arguments) {
   } catch (const UsageError& error) {
     return UsageFailure(error.what());
   } catch (const errors::RunTimeError& error) {
-    return {kFailure, "", "settings-ini: " + errors::ReportLine(error) + "\n"};
+    return Failure(errors::ReportLine(error));
   }
+}
+
+}  // namespace
+
+Outcome Run(std::span<const std::string> arguments) {
+  try {
+    return RunCommand(arguments);
+  } catch (const std::bad_alloc&) {
+    return Failure("out of memory");
+  } catch (const std::exception& error) {
+    return Failure(error.what());
+  }
+}
+
+Outcome Failure(std::string_view report) {
+  return {kFailure, "", "settings-ini: " + errors::Printable(report) + "\n"};
 }
 
 }  // namespace cli

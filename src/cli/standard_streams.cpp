@@ -5,6 +5,7 @@
 
 #include "settings_file/wide_text.h"
 #else
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,9 +60,23 @@ bool WriteAll(int fd, std::string_view text) {
 #ifdef _WIN32
 bool WriteStandardOutput(std::string_view text) { return WriteAll(STD_OUTPUT_HANDLE, text); }
 bool WriteStandardError(std::string_view text) { return WriteAll(STD_ERROR_HANDLE, text); }
+bool OpenMissingStandardStreams() { return true; }
 #else
 bool WriteStandardOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
 bool WriteStandardError(std::string_view text) { return WriteAll(STDERR_FILENO, text); }
+
+bool OpenMissingStandardStreams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) {
+      continue;
+    }
+    // The lowest free descriptor, which is this one: those below it are open by now.
+    if (::open("/dev/null", O_RDWR) != stream) {
+      return false;
+    }
+  }
+  return true;
+}
 #endif
 
 }  // namespace cli

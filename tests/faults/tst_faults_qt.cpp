@@ -300,6 +300,8 @@ class TestFaultsThroughQt : public QObject {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     QVERIFY(IsTheReport(shown, w, 57, files.file, "File too large"));
+    // The file could not grow to hold the records, so none was written.
+    QVERIFY(test_support::ReadBytes(files.file) == test_support::Bytes(9, 0xA0));
     QVERIFY(w.KeepsTheTypedTexts());
     QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
   }
