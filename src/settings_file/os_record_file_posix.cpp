@@ -59,7 +59,7 @@ int OpenReadWrite(const std::filesystem::path& path) {
     if (fd >= 0 || errno != ENOENT) {
       return fd;
     }
-    struct stat link {};
+    struct stat link = {};
     if (::lstat(path.c_str(), &link) == 0) {
       errno = ENOENT;
       return -1;
@@ -77,13 +77,13 @@ int OpenReadWrite(const std::filesystem::path& path) {
 // commit the inode to the journal, which makes a Save a third slower.
 mode_t FileType(int fd, const std::filesystem::path& path) {
 #ifdef STATX_TYPE
-  struct statx type {};
+  struct statx type = {};
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &type) == 0) {
     return type.stx_mode;
   }
   // A kernel or sandbox without statx: fstat tells the same, only more slowly.
 #endif
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(fd, &status) != 0) {
     ThrowErrno(errno, path);
   }
