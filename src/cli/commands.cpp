@@ -30,7 +30,7 @@ struct ValueName {
   std::string_view name;
   std::string_view shortName;
   int record;
-  std::int16_t SettingsValues::*field;
+  settings_file::SettingsField field;
 };
 constexpr std::array kValueNames{
     ValueName{"main-timer-interval", "STI", settings_file::kRecordSTI, &SettingsValues::STI},
@@ -227,7 +227,8 @@ Outcome RunCommand(std::span<const std::string> arguments) {
   get->add_option("NAME", name)->required();
   CLI::App* set = app.add_subcommand("set", "sets values");
   set->add_option("FILE", file)->required();
-  set->add_option("NAME=TEXT", assignments)->required();
+  // CLI11 2.4 takes no '=' in a name, so the missing NAME=TEXT is told below rather than by CLI11.
+  set->add_option("assignments", assignments);
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -250,6 +251,9 @@ Outcome RunCommand(std::span<const std::string> arguments) {
       const ValueName& value = Named(name);
       const SettingsValues values = settings_file::ReadExistingSettings(PathOf(file));
       return {kSuccess, editor::FormatValue(values.*value.field) + "\n", ""};
+    }
+    if (assignments.empty()) {
+      throw UsageError("missing NAME=TEXT");
     }
     settings_file::WriteRecords(PathOf(file), RecordValues(assignments));
     return {};

@@ -61,7 +61,7 @@ class FormView {
 struct BoxField {
   ControlId box;
   ControlId label;
-  std::int16_t settings_file::SettingsValues::*field;
+  settings_file::SettingsField field;
 };
 
 // The five boxes from top to bottom, which is also ascending record order.

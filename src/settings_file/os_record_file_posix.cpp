@@ -59,7 +59,7 @@ int OpenReadWrite(const std::filesystem::path& path) {
     if (fd >= 0 || errno != ENOENT) {
       return fd;
     }
-    struct stat link {};
+    struct stat link = {};
     if (::lstat(path.c_str(), &link) == 0) {
       errno = ENOENT;
       return -1;
@@ -82,13 +82,13 @@ struct FileStatus {
 // commit the inode to the journal, which makes a Save a third slower.
 FileStatus StatusOf(int fd, const std::filesystem::path& path) {
 #ifdef STATX_TYPE
-  struct statx asked {};
+  struct statx asked = {};
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &asked) == 0) {
     return {asked.stx_mode, asked.stx_size};
   }
   // A kernel or sandbox without statx: fstat tells the same, only more slowly.
 #endif
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(fd, &status) != 0) {
     ThrowErrno(errno, path);
   }

@@ -64,11 +64,21 @@ SIZE WindowSizeFor(SIZE client, UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-// The default GUI font at the window's dpi: the stock object is made for the system's.
+// The default GUI font at the window's dpi: the stock object is made for the system's. Its line
+// height is what grows with the dpi, since a size in pixels can round to a far taller line (Tahoma:
+// 11 pixels make a 13-pixel line, 17 pixels a 21-pixel one).
 HFONT CreateGuiFont(UINT dpi) {
+  const HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
   LOGFONTW font{};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-  font.lfHeight = ::MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+  ::GetObjectW(stock, sizeof(font), &font);
+  const HDC screen = ::GetDC(nullptr);
+  const HGDIOBJ previous = ::SelectObject(screen, stock);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(screen, &metrics);
+  ::SelectObject(screen, previous);
+  ::ReleaseDC(nullptr, screen);
+  // A positive height asks for the height of the line rather than of the characters.
+  font.lfHeight = ::MulDiv(metrics.tmHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
   font.lfWidth = 0;
   return ::CreateFontIndirectW(&font);
 }

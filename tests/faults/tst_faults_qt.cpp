@@ -266,7 +266,8 @@ class TestFaultsThroughQt : public QObject {
       // The dialog's worker thread lists the folder; its answer may change what Open allows.
       QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
       dialog->setDirectory(Native(files.folder));
-      QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QVariantList{Native(files.folder)}), kPatienceMs);
+      QVERIFY(QTest::qWaitFor([&] { return loaded.contains(QVariantList{Native(files.folder)}); },
+                              kPatienceMs));
       // Typed as a user types it: selectFile leaves a focused name box alone, and the dialog takes
       // the focus whenever it becomes active.
       QVERIFY(test_support::Activate(dialog));

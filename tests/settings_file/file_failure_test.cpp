@@ -135,9 +135,8 @@ TEST_F(PermissionTest, AReadOnlyFileCanBeReadButNotWritten) {
       file, std::filesystem::perms::all ^ std::filesystem::perms::owner_write ^
                 std::filesystem::perms::group_write ^ std::filesystem::perms::others_write);
   EXPECT_EQ(RunAsNobody([&] { return ReadSettings(file).STI; }), 42);
-  EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] {
-                                WriteSettings(file, {1, 1, 1, 1, 1});
-                              }); }),
+  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
+  EXPECT_EQ(RunAsNobody([&] { return ResultCode(write); }),
             static_cast<int>(ErrorCode::PermissionDenied) + 1);
   EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -194,10 +193,8 @@ TEST_F(FileFailureTest, AFileLockedByAnotherProgramIsReportedAsLocked) {
     ASSERT_TRUE(game.HasOpened());
     ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::PermissionDenied, file,
                     "locked by another program");
-    ExpectFileError(ErrorOf([&] {
-                      WriteSettings(file, {1, 2, 3, 4, 5});
-                    }),
-                    ErrorCode::PermissionDenied, file, "locked by another program");
+    const auto write = [&] { WriteSettings(file, {1, 2, 3, 4, 5}); };
+    ExpectFileError(ErrorOf(write), ErrorCode::PermissionDenied, file, "locked by another program");
   }
   EXPECT_EQ(ReadBytes(file), original);
 }
@@ -216,10 +213,8 @@ TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
   WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
   EXPECT_EQ(ReadSettings(file).STI, 42);
-  ExpectFileError(ErrorOf([&] {
-                    WriteSettings(file, {1, 1, 1, 1, 1});
-                  }),
-                  ErrorCode::PermissionDenied, file,
+  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
+  ExpectFileError(ErrorOf(write), ErrorCode::PermissionDenied, file,
                   settings_file::SystemErrorText(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }

@@ -144,13 +144,14 @@ TEST_F(SettingsFileTest, NonAsciiPathsWork) {
 
 TEST_F(SettingsFileTest, AOneGibibyteSparseFileKeepsItsLengthAndTail) {
   constexpr std::uintmax_t kSize = 1ULL << 30U;
-  { std::ofstream create(file, std::ios::binary); }
+  std::ofstream create(file, std::ios::binary);
+  create.close();
   std::filesystem::resize_file(file, kSize);
   WriteSettings(file, {9, 8, 7, 6, 5});
   EXPECT_EQ(ReadSettings(file), (SettingsValues{9, 8, 7, 6, 5}));
   EXPECT_EQ(std::filesystem::file_size(file), kSize);
 #ifndef _WIN32
-  struct stat status {};
+  struct stat status = {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   // Still sparse: only the written block takes space, so nothing but the records was written.
   EXPECT_LT(status.st_blocks * 512, 1024 * 1024);
