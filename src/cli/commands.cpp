@@ -16,7 +16,7 @@
 #include "settings_file/record_file.h"
 #include "settings_file/settings_file.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace cli {
@@ -98,7 +98,7 @@ const ValueName& Named(std::string_view name) {
 
 std::filesystem::path PathOf(const std::string& argument) {
 #ifdef _WIN32
-  return {settings_file::Wide(argument)};
+  return {platform::Wide(argument)};
 #else
   return {argument};
 #endif

@@ -6,8 +6,8 @@
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
-#include "win32/system_dlls.h"
+#include "platform/windows/system_dlls.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace {
@@ -45,11 +45,11 @@ int Guarded(Command&& command) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-  win32::LoadDllsFromSystemFolderOnly();
+  platform::LoadDllsFromSystemFolderOnly();
   return Guarded([&] {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
-      arguments.push_back(settings_file::Utf8(argv[i]));
+      arguments.push_back(platform::Utf8(argv[i]));
     }
     return Finish(cli::Run(arguments));
   });

@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@ bool WriteAll(DWORD which, std::string_view text) {
   DWORD mode = 0;
   if (::GetConsoleMode(handle, &mode)) {
     // A console shows UTF-16, whatever its code page.
-    const std::wstring wide = settings_file::Wide(text);
+    const std::wstring wide = platform::Wide(text);
     DWORD written = 0;
     return ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
                            nullptr) != 0;

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "platform/windows/wide_text.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
-#include "settings_file/wide_text.h"
 
 namespace settings_file {
 
@@ -38,7 +38,7 @@ std::string Reason(DWORD error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
     return "locked by another program";
   }
-  return SystemErrorText(error);
+  return platform::SystemErrorText(error);
 }
 
 [[noreturn]] void ThrowError(DWORD error, const std::filesystem::path& path) {

@@ -30,15 +30,20 @@ Record BytesOf(std::int16_t value) {
 
 // The records to write: later values for a record replace earlier ones, in record order.
 std::vector<RecordValue> LastValuesInOrder(std::span<const RecordValue> records) {
+  // Later values for a record replace earlier ones; the sort keeps the survivors in record order.
   std::vector<RecordValue> last;
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (!IsEditorRecord(it->record)) {
-      throw std::invalid_argument("record " + std::to_string(it->record) +
+  for (const RecordValue& value : records) {
+    if (!IsEditorRecord(value.record)) {
+      throw std::invalid_argument("record " + std::to_string(value.record) +
                                   " is not one the editor writes");
     }
-    if (std::none_of(last.begin(), last.end(),
-                     [&](const RecordValue& kept) { return kept.record == it->record; })) {
-      last.push_back(*it);
+    const auto kept = std::find_if(last.begin(), last.end(), [&](const RecordValue& earlier) {
+      return earlier.record == value.record;
+    });
+    if (kept == last.end()) {
+      last.push_back(value);
+    } else {
+      *kept = value;
     }
   }
   std::sort(last.begin(), last.end(),

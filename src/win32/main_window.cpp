@@ -5,7 +5,8 @@
 #include <system_error>
 
 #include "editor/layout.h"
-#include "settings_file/wide_text.h"
+#include "platform/windows/system_dlls.h"
+#include "platform/windows/wide_text.h"
 #include "win32/dialogs.h"
 #include "win32/resource.h"
 
@@ -16,8 +17,8 @@ namespace {
 using editor::ControlDescription;
 using editor::ControlId;
 using editor::ControlKind;
-using settings_file::Utf8;
-using settings_file::Wide;
+using platform::Utf8;
+using platform::Wide;
 
 constexpr wchar_t kClassName[] = L"SettingsIniEditorForm1";
 // A fixed single border with a title bar, a close and a minimize box, and no maximize box.
@@ -35,8 +36,7 @@ constexpr int kFirstControlNumber = 100;
 // Newer user32 functions, looked up so that the program still starts on older Windows.
 template <typename Function>
 Function* User32Function(const char* name) {
-  const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name);
-  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
+  return platform::SystemDllFunction<Function*>(L"user32.dll", name);
 }
 
 UINT SystemDpi() {

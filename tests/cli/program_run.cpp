@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -103,7 +103,7 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   ProgramRun run;
   std::wstring commandLine = Quoted(program.wstring());
   for (const std::string& argument : arguments) {
-    commandLine += L" " + Quoted(settings_file::Wide(argument));
+    commandLine += L" " + Quoted(platform::Wide(argument));
   }
   const CapturedStream out;
   const CapturedStream err;
@@ -167,7 +167,7 @@ std::vector<int> RunAtOnce(const std::filesystem::path& program,
   for (const std::vector<std::string>& list : arguments) {
     std::wstring commandLine = Quoted(program.wstring());
     for (const std::string& argument : list) {
-      commandLine += L" " + Quoted(settings_file::Wide(argument));
+      commandLine += L" " + Quoted(platform::Wide(argument));
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);

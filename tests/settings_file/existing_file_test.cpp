@@ -19,7 +19,7 @@
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace {
@@ -56,8 +56,8 @@ struct Situation {
 };
 
 #ifdef _WIN32
-const std::string kNoSuchFile = settings_file::SystemErrorText(ERROR_FILE_NOT_FOUND);
-const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
+const std::string kNoSuchFile = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
 #else
 const std::string kNoSuchFile = "No such file or directory";
 const std::string kNoSuchFolder = "No such file or directory";

@@ -14,7 +14,7 @@
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace {
@@ -52,7 +52,7 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const std::files
 }
 
 #ifdef _WIN32
-const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
+const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
 #else
 const std::string kNoSuchFolder = "No such file or directory";
 #endif
@@ -215,7 +215,7 @@ TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
   EXPECT_EQ(ReadSettings(file).STI, 42);
   const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
   ExpectFileError(ErrorOf(write), ErrorCode::PermissionDenied, file,
-                  settings_file::SystemErrorText(ERROR_ACCESS_DENIED));
+                  platform::SystemErrorText(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
