@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/existing_settings.h"
+#include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
@@ -34,13 +35,13 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-constexpr std::array kExistingModes{OpenMode::ReadWriteExisting, OpenMode::ReadOnlyExisting};
+constexpr std::array kExistingModes{OpenMode::UpdateExisting, OpenMode::ViewExisting};
 
 std::string ModeName(OpenMode mode) {
   switch (mode) {
-    case OpenMode::ReadWriteExisting:
+    case OpenMode::UpdateExisting:
       return "ReadWriteExisting";
-    case OpenMode::ReadOnlyExisting:
+    case OpenMode::ViewExisting:
       return "ReadOnlyExisting";
     default:
       return "Other";

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32

@@ -9,12 +9,6 @@
 
 #include "support/temp_folder.h"
 
-namespace settings_file {
-bool operator==(const SettingsValues& a, const SettingsValues& b) {
-  return a.STI == b.STI && a.SCL == b.SCL && a.SN == b.SN && a.SMT == b.SMT && a.SLI == b.SLI;
-}
-}  // namespace settings_file
-
 namespace {
 
 using settings_file::ReadSettings;
