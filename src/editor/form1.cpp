@@ -66,7 +66,7 @@ std::int16_t ValueIn(const FormView& view, const BoxField& box) {
 
 // Runs a command step, reporting any failure; returns whether it completed.
 template <typename Step>
-bool Reported(FormView& view, Step&& step) {
+bool CompletedElseReported(FormView& view, Step&& step) {
   try {
     step();
     return true;
@@ -109,7 +109,7 @@ void Form1::Load() {
     return;
   }
   SettingsValues read;
-  if (!Reported(m_view, [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
+  if (!CompletedElseReported(m_view, [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
     return;
   }
   // Taken only once the file has been read, so a failed Load never points Save at a file whose
@@ -129,7 +129,8 @@ void Form1::ShowReadValues(const SettingsValues& values) {
   m_baseSaved = false;
 }
 
-bool Form1::WriteThrough(settings_file::RecordFile& file, const settings_file::WriteCheck& check) {
+bool Form1::WriteValuesAndClose(settings_file::RecordFile& file,
+                                const settings_file::WriteCheck& check) {
   bool checked = false;
   bool written = false;
   try {
@@ -154,9 +155,9 @@ bool Form1::WriteThrough(settings_file::RecordFile& file, const settings_file::W
 
 void Form1::WriteAnew() {
   // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
-  Reported(m_view, [&] {
+  CompletedElseReported(m_view, [&] {
     const auto file = m_open(m_filePath, settings_file::OpenMode::WriteAnew);
-    (void)WriteThrough(*file, nullptr);
+    (void)WriteValuesAndClose(*file, nullptr);
   });
 }
 
@@ -165,7 +166,7 @@ void Form1::Save() {
     return;
   }
   std::unique_ptr<settings_file::RecordFile> file;
-  if (!Reported(m_view, [&] { file = OpenForSave(); })) {
+  if (!CompletedElseReported(m_view, [&] { file = OpenForSave(); })) {
     return;
   }
   if (file == nullptr) {
@@ -173,7 +174,8 @@ void Form1::Save() {
     return;
   }
   std::optional<SettingsValues> changed;
-  if (Reported(m_view, [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
+  if (CompletedElseReported(m_view,
+                            [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
       changed.has_value()) {
     AskAboutChanges(*changed);
   }
@@ -181,7 +183,7 @@ void Form1::Save() {
 
 bool Form1::ConvertBoxes() {
   for (const BoxField& box : kBoxFields) {
-    if (!Reported(m_view, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
+    if (!CompletedElseReported(m_view, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
       // After the report has closed, so the focus lands in the box and stays there.
       m_view.FocusBox(box.box);
       return false;
@@ -207,7 +209,7 @@ std::optional<SettingsValues> Form1::WriteUnlessChangedElsewhere(
   std::optional<SettingsValues> changed;
   // The check runs under the lock, so no other copy of this program writes between it and the
   // write.
-  (void)WriteThrough(*file, [&](settings_file::RecordFile& locked) {
+  (void)WriteValuesAndClose(*file, [&](settings_file::RecordFile& locked) {
     const SettingsValues inFile = settings_file::ReadSettingsFrom(locked);
     if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
       changed = inFile;
@@ -235,7 +237,8 @@ void Form1::AskAboutChanges(const SettingsValues& inFile) {
   } else if (answer == Reload) {
     // Read again: the file may have changed once more while the question waited.
     SettingsValues read;
-    if (Reported(m_view, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
+    if (CompletedElseReported(
+            m_view, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
       ShowReadValues(read);
     }
   }

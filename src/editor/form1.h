@@ -109,7 +109,7 @@ class Form1 {
       std::unique_ptr<settings_file::RecordFile> file);
   // Writes the converted values whole through file and closes it, once check (when given) has
   // agreed under the lock; returns whether it wrote. What it wrote becomes the base.
-  bool WriteThrough(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
+  bool WriteValuesAndClose(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
   // Opens the file afresh and writes the converted values, reporting any failure.
   void WriteAnew();
   void AskAboutChanges(const settings_file::SettingsValues& inFile);

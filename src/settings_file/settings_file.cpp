@@ -74,8 +74,8 @@ struct OldRecord {
 };
 
 // Puts back what the first `written` records held and the file's old length.
-void Restore(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
-             std::uint64_t oldLength, bool grown) {
+void PutBackOldBytes(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
+                     std::uint64_t oldLength, bool grown) {
   for (std::size_t i = 0; i < written; ++i) {
     if (old[i].length > 0) {
       file.WriteAt(old[i].offset, std::span(old[i].bytes).first(old[i].length));
@@ -156,7 +156,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
       }
     } catch (const errors::RunTimeError& failure) {
       try {
-        Restore(file, old, attempted, oldLength, newLength > oldLength);
+        PutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
       } catch (const errors::RunTimeError& restoreFailure) {
         throw errors::RunTimeError(
             failure.Code(), failure.Detail() + "; the old values could not be put back either: " +
@@ -166,7 +166,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
     } catch (...) {
       // Any other failure, memory running out say, still puts the old bytes back if it can.
       try {
-        Restore(file, old, attempted, oldLength, newLength > oldLength);
+        PutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
       } catch (...) {
       }
       throw;
