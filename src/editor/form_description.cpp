@@ -35,6 +35,19 @@ constexpr std::array kControls{
         ControlId::cmdSave1, "cmdSave1", CommandButton, "Save", {2760, 2640, 1575, 375}, 0, false},
 };
 
+// Each record has its label and then its box, named txt and the record's short name.
+static_assert([] {
+  for (std::size_t i = 0; i < kRecords.size(); ++i) {
+    const ControlDescription& label = kControls[2 * i];
+    const ControlDescription& box = kControls[2 * i + 1];
+    if (label.kind != Label || label.text != kRecords[i].label || box.kind != TextBox ||
+        !box.name.starts_with("txt") || box.name.substr(3) != kRecords[i].shortName) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 }  // namespace
 
 const FormDescription& Form1Description() {
