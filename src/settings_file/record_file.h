@@ -28,6 +28,7 @@ class RecordFile {
   // Releases the lock too.
   virtual void Close() = 0;
 
+  // The file's length in bytes.
   [[nodiscard]] virtual std::uint64_t Length() = 0;
   // Makes the file exactly length bytes long. Growing reserves the room on the disk, so the writes
   // into it cannot then fail for lack of space or a file-size limit; the new bytes read as 0.

@@ -189,4 +189,15 @@ TEST(RecordTableTest, HoldsTheFiveRecordsInAscendingOrderEachFieldOnce) {
   }
 }
 
+TEST(SettingsValuesTest, ComparesEveryFieldAndPrintsThemInBoxOrder) {
+  const SettingsValues values{1, -2, 3, 4, 5};
+  EXPECT_EQ(values, (SettingsValues{1, -2, 3, 4, 5}));
+  for (const settings_file::RecordDescription& described : settings_file::kRecords) {
+    SettingsValues other = values;
+    other.*described.field = 9;
+    EXPECT_NE(other, values) << described.longName;
+  }
+  EXPECT_EQ(::testing::PrintToString(values), "{1, -2, 3, 4, 5}");
+}
+
 }  // namespace
