@@ -13,7 +13,8 @@
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/existing_settings.h"
+#include "settings_file/records.h"
 #include "settings_file/settings_file.h"
 #ifdef _WIN32
 #include "platform/windows/wide_text.h"
@@ -25,20 +26,8 @@ namespace {
 
 using settings_file::SettingsValues;
 
-// The five values by name, in record order.
-struct ValueName {
-  std::string_view name;
-  std::string_view shortName;
-  int record;
-  settings_file::SettingsField field;
-};
-constexpr std::array kValueNames{
-    ValueName{"main-timer-interval", "STI", settings_file::kRecordSTI, &SettingsValues::STI},
-    ValueName{"current-level", "SCL", settings_file::kRecordSCL, &SettingsValues::SCL},
-    ValueName{"max-tanks", "SN", settings_file::kRecordSN, &SettingsValues::SN},
-    ValueName{"tanks-to-destroy", "SMT", settings_file::kRecordSMT, &SettingsValues::SMT},
-    ValueName{"form4-timer-interval", "SLI", settings_file::kRecordSLI, &SettingsValues::SLI},
-};
+using settings_file::kRecords;
+using settings_file::RecordDescription;
 
 constexpr std::string_view kUsage =
     "Usage: settings-ini show FILE [--json]\n"
@@ -79,19 +68,9 @@ class UsageError : public std::runtime_error {
 
 std::string Quoted(std::string_view text) { return "'" + errors::Printable(text) + "'"; }
 
-bool SameName(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-const ValueName& Named(std::string_view name) {
-  for (const ValueName& value : kValueNames) {
-    if (SameName(name, value.name) || SameName(name, value.shortName)) {
-      return value;
-    }
+const RecordDescription& Named(std::string_view name) {
+  if (const RecordDescription* found = settings_file::RecordNamed(name)) {
+    return *found;
   }
   throw UsageError("unknown name " + Quoted(name));
 }
@@ -106,8 +85,8 @@ std::filesystem::path PathOf(const std::string& argument) {
 
 std::string ShowLines(const SettingsValues& values) {
   std::string text;
-  for (const ValueName& value : kValueNames) {
-    text.append(value.name)
+  for (const RecordDescription& value : kRecords) {
+    text.append(value.longName)
         .append("=")
         .append(editor::FormatValue(values.*value.field))
         .append("\n");
@@ -117,12 +96,12 @@ std::string ShowLines(const SettingsValues& values) {
 
 std::string ShowJson(const SettingsValues& values) {
   std::string text = "{";
-  for (const ValueName& value : kValueNames) {
+  for (const RecordDescription& value : kRecords) {
     if (text.size() > 1) {
       text += ", ";
     }
     text.append("\"")
-        .append(value.name)
+        .append(value.longName)
         .append("\": ")
         .append(editor::FormatValue(values.*value.field));
   }
@@ -130,7 +109,7 @@ std::string ShowJson(const SettingsValues& values) {
 }
 
 struct Assignment {
-  const ValueName* name;
+  const RecordDescription* name;
   std::string_view text;
 };
 
@@ -149,11 +128,9 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::stri
   for (const Assignment& assignment : parsed) {
     try {
       records.push_back({assignment.name->record, editor::ParseValue(assignment.text)});
-    } catch (const errors::RunTimeError& error) {
-      throw errors::RunTimeError(error.Code(),
-                                 std::string(assignment.name->name) + " is given \"" +
-                                     errors::Printable(assignment.text) +
-                                     "\", which is outside the range -32768 to 32767.");
+    } catch (const errors::RunTimeError&) {
+      throw editor::OverflowError(std::string(assignment.name->longName) + " is given \"" +
+                                  errors::Printable(assignment.text) + "\"");
     }
   }
   return records;
@@ -248,7 +225,7 @@ Outcome RunCommand(std::span<const std::string> arguments) {
       return {kSuccess, json ? ShowJson(values) : ShowLines(values), ""};
     }
     if (get->parsed()) {
-      const ValueName& value = Named(name);
+      const RecordDescription& value = Named(name);
       const SettingsValues values = settings_file::ReadExistingSettings(PathOf(file));
       return {kSuccess, editor::FormatValue(values.*value.field) + "\n", ""};
     }

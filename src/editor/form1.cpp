@@ -6,7 +6,9 @@
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
+#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
+#include "settings_file/records.h"
 #include "settings_file/settings_file.h"
 
 namespace editor {
@@ -15,13 +17,21 @@ namespace {
 
 using settings_file::SettingsValues;
 
-constexpr std::array kBoxFields{
-    BoxField{ControlId::txtSTI, ControlId::Label1, &SettingsValues::STI},
-    BoxField{ControlId::txtSCL, ControlId::Label2, &SettingsValues::SCL},
-    BoxField{ControlId::txtSN, ControlId::Label3, &SettingsValues::SN},
-    BoxField{ControlId::txtSMT, ControlId::Label4, &SettingsValues::SMT},
-    BoxField{ControlId::txtSLI, ControlId::Label5, &SettingsValues::SLI},
-};
+using settings_file::kRecords;
+
+constexpr std::array kBoxes{ControlId::txtSTI, ControlId::txtSCL, ControlId::txtSN,
+                            ControlId::txtSMT, ControlId::txtSLI};
+constexpr std::array kLabels{ControlId::Label1, ControlId::Label2, ControlId::Label3,
+                             ControlId::Label4, ControlId::Label5};
+static_assert(kBoxes.size() == kRecords.size() && kLabels.size() == kRecords.size());
+
+constexpr std::array<BoxField, kRecords.size()> kBoxFields = [] {
+  std::array<BoxField, kRecords.size()> fields{};
+  for (std::size_t i = 0; i < kRecords.size(); ++i) {
+    fields[i] = {kBoxes[i], kLabels[i], kRecords[i].field};
+  }
+  return fields;
+}();
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -43,16 +53,20 @@ std::string Excerpt(std::string_view text) {
   return "\"" + errors::Printable(text.substr(0, cut)) + "...\"";
 }
 
-errors::RunTimeError OverflowIn(const BoxField& box, std::string_view text) {
-  std::string detail = "The box ";
-  detail += Quoted(Control(box.label).text);
-  detail += " holds " + Excerpt(text) + ", which is outside the range -32768 to 32767.";
-  return {errors::ErrorCode::Overflow, detail};
+// The box's value, or its overflow report naming the box.
+std::int16_t ValueIn(const FormView& view, const BoxField& box) {
+  const std::string text = view.BoxText(box.box);
+  try {
+    return ParseValue(text);
+  } catch (const errors::RunTimeError&) {
+    throw OverflowError("The box " + Quoted(DescriptionOf(box.label).text) + " holds " +
+                        Excerpt(text));
+  }
 }
 
 // Runs a command step, reporting any failure; returns whether it completed.
 template <typename Step>
-bool Reported(FormView& view, Step&& step) {
+bool CompletedElseReported(FormView& view, Step&& step) {
   try {
     step();
     return true;
@@ -95,18 +109,18 @@ void Form1::Load() {
     return;
   }
   SettingsValues read;
-  if (!Reported(m_view, [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
+  if (!CompletedElseReported(m_view, [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
     return;
   }
   // Taken only once the file has been read, so a failed Load never points Save at a file whose
   // values are not the ones in the boxes.
   m_filePath = chosen;
-  Show(read);
+  ShowReadValues(read);
   m_saveEnabled = true;
   m_view.EnableSave();
 }
 
-void Form1::Show(const SettingsValues& values) {
+void Form1::ShowReadValues(const SettingsValues& values) {
   m_values = values;
   for (const BoxField& box : kBoxFields) {
     m_view.SetBoxText(box.box, FormatValue(m_values.*box.field));
@@ -115,7 +129,8 @@ void Form1::Show(const SettingsValues& values) {
   m_baseSaved = false;
 }
 
-bool Form1::WriteThrough(settings_file::RecordFile& file, const settings_file::WriteCheck& check) {
+bool Form1::WriteValuesAndClose(settings_file::RecordFile& file,
+                                const settings_file::WriteCheck& check) {
   bool checked = false;
   bool written = false;
   try {
@@ -140,65 +155,69 @@ bool Form1::WriteThrough(settings_file::RecordFile& file, const settings_file::W
 
 void Form1::WriteAnew() {
   // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
-  Reported(m_view, [&] {
-    const auto file = m_open(m_filePath, settings_file::OpenMode::ReadWrite);
-    (void)WriteThrough(*file, nullptr);
+  CompletedElseReported(m_view, [&] {
+    const auto file = m_open(m_filePath, settings_file::OpenMode::WriteAnew);
+    (void)WriteValuesAndClose(*file, nullptr);
   });
 }
 
 void Form1::Save() {
-  if (!m_saveEnabled) {
+  if (!m_saveEnabled || !ConvertBoxes()) {
     return;
   }
-  const BoxField* overflowed = nullptr;
-  const bool converted = Reported(m_view, [&] {
-    for (const BoxField& box : kBoxFields) {
-      const std::string text = m_view.BoxText(box.box);
-      try {
-        m_values.*box.field = ParseValue(text);
-      } catch (const errors::RunTimeError&) {
-        overflowed = &box;
-        throw OverflowIn(box, text);
-      }
-    }
-  });
-  if (!converted) {
-    // After the report has closed, so the focus lands in the box and stays there.
-    if (overflowed != nullptr) {
-      m_view.FocusBox(overflowed->box);
-    }
+  std::unique_ptr<settings_file::RecordFile> file;
+  if (!CompletedElseReported(m_view, [&] { file = OpenForSave(); })) {
     return;
   }
-  bool gone = false;
-  std::optional<SettingsValues> changed;
-  Reported(m_view, [&] {
-    std::unique_ptr<settings_file::RecordFile> file;
-    try {
-      file = m_open(m_filePath, settings_file::OpenMode::ReadWriteExisting);
-    } catch (const errors::RunTimeError& error) {
-      gone = error.Code() == errors::ErrorCode::FileNotFound ||
-             error.Code() == errors::ErrorCode::PathNotFound;
-      if (!gone) {
-        throw;
-      }
-      return;
-    }
-    // The check runs under the lock, so no other copy of this program writes between it and the
-    // write.
-    (void)WriteThrough(*file, [&](settings_file::RecordFile& locked) {
-      const SettingsValues inFile = settings_file::ReadSettingsFrom(locked);
-      if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
-        changed = inFile;
-        return false;
-      }
-      return true;
-    });
-  });
-  if (gone) {
+  if (file == nullptr) {
     AskToCreate();
-  } else if (changed.has_value()) {
+    return;
+  }
+  std::optional<SettingsValues> changed;
+  if (CompletedElseReported(m_view,
+                            [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
+      changed.has_value()) {
     AskAboutChanges(*changed);
   }
+}
+
+bool Form1::ConvertBoxes() {
+  for (const BoxField& box : kBoxFields) {
+    if (!CompletedElseReported(m_view, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
+      // After the report has closed, so the focus lands in the box and stays there.
+      m_view.FocusBox(box.box);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<settings_file::RecordFile> Form1::OpenForSave() {
+  try {
+    return m_open(m_filePath, settings_file::OpenMode::UpdateExisting);
+  } catch (const errors::RunTimeError& error) {
+    if (error.Code() == errors::ErrorCode::FileNotFound ||
+        error.Code() == errors::ErrorCode::PathNotFound) {
+      return nullptr;
+    }
+    throw;
+  }
+}
+
+std::optional<SettingsValues> Form1::WriteUnlessChangedElsewhere(
+    std::unique_ptr<settings_file::RecordFile> file) {
+  std::optional<SettingsValues> changed;
+  // The check runs under the lock, so no other copy of this program writes between it and the
+  // write.
+  (void)WriteValuesAndClose(*file, [&](settings_file::RecordFile& locked) {
+    const SettingsValues inFile = settings_file::ReadSettingsFrom(locked);
+    if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
+      changed = inFile;
+      return false;
+    }
+    return true;
+  });
+  return changed;
 }
 
 void Form1::AskAboutChanges(const SettingsValues& inFile) {
@@ -206,7 +225,7 @@ void Form1::AskAboutChanges(const SettingsValues& inFile) {
   std::string text = "The file " + QuotedPath(m_filePath) +
                      " has been changed by another program since it was " + when + ".\n\n";
   for (const BoxField* box : ChangedElsewhere(*m_base, inFile, m_values)) {
-    text += std::string(Control(box->label).text) + " " + FormatValue(inFile.*box->field) +
+    text += std::string(DescriptionOf(box->label).text) + " " + FormatValue(inFile.*box->field) +
             " in the file, " + FormatValue(*m_base.*box->field) + " when " + when + ".\n";
   }
   text += "\nOverwrite the file with the values in the boxes?";
@@ -218,8 +237,9 @@ void Form1::AskAboutChanges(const SettingsValues& inFile) {
   } else if (answer == Reload) {
     // Read again: the file may have changed once more while the question waited.
     SettingsValues read;
-    if (Reported(m_view, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
-      Show(read);
+    if (CompletedElseReported(
+            m_view, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
+      ShowReadValues(read);
     }
   }
 }

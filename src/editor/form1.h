@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "editor/form_description.h"
 #include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 
 namespace errors {
@@ -57,7 +59,8 @@ class FormView {
   virtual void ReportError(const errors::RunTimeError& error) = 0;
 };
 
-// A text box, the record field it edits and the label that names it.
+// A text box, the record field it edits and the label that names it, whose text is the record's
+// label in settings_file::kRecords.
 struct BoxField {
   ControlId box;
   ControlId label;
@@ -76,12 +79,14 @@ class Form1 {
                  settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
       : m_view(view), m_open(std::move(open)) {}
 
-  // Load of Form1.
+  // Load of Form1: forgets the file and focuses the first box.
   void Start();
-  // Click of cmdLoad1.
+  // Click of cmdLoad1: asks for a file, reads it (creating a missing one empty), shows its values
+  // and enables Save.
   void Load();
-  // Click of cmdSave1. Before it writes, it compares the file with what the editor last read from
-  // it or wrote to it, and asks before it would undo another program's change.
+  // Click of cmdSave1: converts the boxes, compares the file with what the editor last read from
+  // it or wrote to it, asks before it would undo another program's change or create a file that
+  // has gone, and writes the five values whole.
   void Save();
 
   [[nodiscard]] const std::filesystem::path& FilePath() const { return m_filePath; }
@@ -92,10 +97,19 @@ class Form1 {
 
  private:
   // Takes values as read from the file at FilePath: into the boxes, and as the base.
-  void Show(const settings_file::SettingsValues& values);
+  void ShowReadValues(const settings_file::SettingsValues& values);
+  // Save's steps. Reads every box into the values; on the first that fails, reports it, focuses
+  // it and returns false.
+  bool ConvertBoxes();
+  // Opens the file for Save's check and write; nullptr when it is gone, other failures thrown.
+  [[nodiscard]] std::unique_ptr<settings_file::RecordFile> OpenForSave();
+  // Writes the values unless another program has changed the file since the base; then nothing
+  // is written and the file's values are returned. The file is closed before it returns.
+  [[nodiscard]] std::optional<settings_file::SettingsValues> WriteUnlessChangedElsewhere(
+      std::unique_ptr<settings_file::RecordFile> file);
   // Writes the converted values whole through file and closes it, once check (when given) has
   // agreed under the lock; returns whether it wrote. What it wrote becomes the base.
-  bool WriteThrough(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
+  bool WriteValuesAndClose(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
   // Opens the file afresh and writes the converted values, reporting any failure.
   void WriteAnew();
   void AskAboutChanges(const settings_file::SettingsValues& inFile);

@@ -4,53 +4,49 @@
 #include <array>
 #include <stdexcept>
 
+#include "settings_file/records.h"
+
 namespace editor {
 
 namespace {
 
 using enum ControlKind;
+using settings_file::kRecords;
 
 constexpr std::array kControls{
-    ControlDescription{ControlId::Label1,
-                       "Label1",
-                       Label,
-                       "Interval of main timer ('form1'):",
-                       {240, 240, 2415, 255},
-                       11,
-                       true},
+    ControlDescription{
+        ControlId::Label1, "Label1", Label, kRecords[0].label, {240, 240, 2415, 255}, 11, true},
     ControlDescription{ControlId::txtSTI, "txtSTI", TextBox, "", {3720, 240, 1095, 285}, 5, true},
     ControlDescription{
-        ControlId::Label2, "Label2", Label, "Current level:", {240, 720, 1095, 255}, 10, true},
+        ControlId::Label2, "Label2", Label, kRecords[1].label, {240, 720, 1095, 255}, 10, true},
     ControlDescription{ControlId::txtSCL, "txtSCL", TextBox, "", {3720, 720, 1095, 285}, 4, true},
-    ControlDescription{ControlId::Label3,
-                       "Label3",
-                       Label,
-                       "Maximal number of tanks at the same time:",
-                       {240, 1200, 3135, 255},
-                       9,
-                       true},
+    ControlDescription{
+        ControlId::Label3, "Label3", Label, kRecords[2].label, {240, 1200, 3135, 255}, 9, true},
     ControlDescription{ControlId::txtSN, "txtSN", TextBox, "", {3720, 1200, 1095, 285}, 3, true},
-    ControlDescription{ControlId::Label4,
-                       "Label4",
-                       Label,
-                       "Number of tanks to destroy:",
-                       {240, 1680, 2055, 255},
-                       8,
-                       true},
+    ControlDescription{
+        ControlId::Label4, "Label4", Label, kRecords[3].label, {240, 1680, 2055, 255}, 8, true},
     ControlDescription{ControlId::txtSMT, "txtSMT", TextBox, "", {3720, 1680, 1095, 285}, 2, true},
-    ControlDescription{ControlId::Label5,
-                       "Label5",
-                       Label,
-                       "Interval of timer on 'form4':",
-                       {240, 2160, 1935, 255},
-                       7,
-                       true},
+    ControlDescription{
+        ControlId::Label5, "Label5", Label, kRecords[4].label, {240, 2160, 1935, 255}, 7, true},
     ControlDescription{ControlId::txtSLI, "txtSLI", TextBox, "", {3720, 2160, 1095, 285}, 1, true},
     ControlDescription{
         ControlId::cmdLoad1, "cmdLoad1", CommandButton, "Load", {480, 2640, 1575, 375}, 6, true},
     ControlDescription{
         ControlId::cmdSave1, "cmdSave1", CommandButton, "Save", {2760, 2640, 1575, 375}, 0, false},
 };
+
+// Each record has its label and then its box, named txt and the record's short name.
+static_assert([] {
+  for (std::size_t i = 0; i < kRecords.size(); ++i) {
+    const ControlDescription& label = kControls[2 * i];
+    const ControlDescription& box = kControls[2 * i + 1];
+    if (label.kind != Label || label.text != kRecords[i].label || box.kind != TextBox ||
+        !box.name.starts_with("txt") || box.name.substr(3) != kRecords[i].shortName) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 }  // namespace
 
@@ -61,7 +57,7 @@ const FormDescription& Form1Description() {
   return form;
 }
 
-const ControlDescription& Control(ControlId id) {
+const ControlDescription& DescriptionOf(ControlId id) {
   const auto* found = std::find_if(kControls.begin(), kControls.end(),
                                    [id](const ControlDescription& c) { return c.id == id; });
   if (found == kControls.end()) {
@@ -99,7 +95,7 @@ std::vector<ControlId> TabOrder() {
 
 ControlId InitialFocus() {
   for (const ControlId id : TabOrder()) {
-    if (Control(id).enabledAtStart) {
+    if (DescriptionOf(id).enabledAtStart) {
       return id;
     }
   }

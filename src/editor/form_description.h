@@ -59,7 +59,8 @@ struct FormDescription {
 
 // Form1, the editor's one window, as the toolkit front ends build it.
 [[nodiscard]] const FormDescription& Form1Description();
-[[nodiscard]] const ControlDescription& Control(ControlId id);
+// The description of control id; throws std::out_of_range for an id the window does not have.
+[[nodiscard]] const ControlDescription& DescriptionOf(ControlId id);
 
 // The description|pattern pairs of a filter text, in order.
 [[nodiscard]] std::vector<FileFilter> ParseFilter(std::string_view filter);

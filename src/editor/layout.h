@@ -28,7 +28,9 @@ using MeasureControl = std::function<PixelSize(const ControlDescription&)>;
 // larger than the one the table was drawn for, so the geometry is then the table's.
 [[nodiscard]] double LayoutScale(const FormDescription& form, const MeasureControl& measure);
 
+// The rectangle in pixels at scale, rounded to whole pixels.
 [[nodiscard]] PixelRect ToPixels(const TwipsRect& twips, double scale);
+// The size in pixels at scale of the form's client area.
 [[nodiscard]] PixelSize ClientSize(const FormDescription& form, double scale);
 
 }  // namespace editor

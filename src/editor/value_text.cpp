@@ -93,12 +93,15 @@ LeadingNumber ScanLeadingNumber(std::string_view text) {
   return scanned;
 }
 
-[[noreturn]] void ThrowOverflow() {
-  throw errors::RunTimeError(errors::ErrorCode::Overflow,
-                             "The number must lie from -32768 to 32767.");
-}
+// Callers name the box or value in their own report; this one says only what was wrong.
+[[noreturn]] void ThrowOverflow() { throw OverflowError("The number"); }
 
 }  // namespace
+
+errors::RunTimeError OverflowError(std::string_view what) {
+  return {errors::ErrorCode::Overflow,
+          std::string(what) + ", which is outside the range -32768 to 32767."};
+}
 
 std::string FormatValue(std::int16_t value) { return std::to_string(value); }
 

@@ -4,14 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "errors/run_time_error.h"
+
 namespace editor {
 
 // The decimal digits of value, with a leading minus sign when it is negative, and nothing else.
 [[nodiscard]] std::string FormatValue(std::int16_t value);
 
+// The report (Overflow) for a value outside -32768 to 32767: what, such as `The box "X" holds
+// "40000"`, followed by the one wording every part of the program gives for it.
+[[nodiscard]] errors::RunTimeError OverflowError(std::string_view what);
+
 // Reads text leniently as a number (blanks, tabs and line feeds skipped anywhere; the longest
 // leading number taken, the rest ignored; no number gives 0), rounds halves to even and throws
-// errors::RunTimeError (Overflow) when the result lies outside -32768 to 32767. Locale-independent.
+// OverflowError when the result lies outside -32768 to 32767. Locale-independent.
 [[nodiscard]] std::int16_t ParseValue(std::string_view text);
 
 }  // namespace editor

@@ -106,7 +106,7 @@ void Form1Window::PlaceControls() {
 QWidget* Form1Window::Widget(ControlId id) const { return m_widgets.at(id); }
 
 QLineEdit* Form1Window::Box(ControlId box) const {
-  if (editor::Control(box).kind != ControlKind::TextBox) {
+  if (editor::DescriptionOf(box).kind != ControlKind::TextBox) {
     throw std::out_of_range("not a text box");
   }
   return static_cast<QLineEdit*>(Widget(box));

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
 #include "settings_file/held_signals.h"
 #include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
+#include "settings_file/records.h"
 
 namespace settings_file {
 
@@ -17,9 +21,12 @@ namespace {
 
 using Record = std::array<std::byte, kRecordLength>;
 
-bool IsEditorRecord(int record) {
-  return record == kRecordSTI || record == kRecordSCL || record == kRecordSN ||
-         record == kRecordSMT || record == kRecordSLI;
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 Record BytesOf(std::int16_t value) {
@@ -72,8 +79,8 @@ struct OldRecord {
 };
 
 // Puts back what the first `written` records held and the file's old length.
-void Restore(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
-             std::uint64_t oldLength, bool grown) {
+void PutBackOldBytes(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
+                     std::uint64_t oldLength, bool grown) {
   for (std::size_t i = 0; i < written; ++i) {
     if (old[i].length > 0) {
       file.WriteAt(old[i].offset, std::span(old[i].bytes).first(old[i].length));
@@ -86,6 +93,22 @@ void Restore(RecordFile& file, std::span<const OldRecord> old, std::size_t writt
 
 }  // namespace
 
+std::ostream& operator<<(std::ostream& out, const SettingsValues& values) {
+  const char* separator = "{";
+  for (const RecordDescription& described : kRecords) {
+    out << separator << values.*described.field;
+    separator = ", ";
+  }
+  return out << "}";
+}
+
+const RecordDescription* RecordNamed(std::string_view name) {
+  const auto* found = std::find_if(kRecords.begin(), kRecords.end(), [&](const auto& described) {
+    return SameName(name, described.longName) || SameName(name, described.shortName);
+  });
+  return found == kRecords.end() ? nullptr : found;
+}
+
 std::int16_t ReadRecordFrom(RecordFile& file, int record) {
   Record bytes{};
   (void)file.ReadAt(RecordOffset(record), bytes);
@@ -96,20 +119,18 @@ std::int16_t ReadRecordFrom(RecordFile& file, int record) {
 
 SettingsValues ReadSettingsFrom(RecordFile& file) {
   SettingsValues values;
-  values.STI = ReadRecordFrom(file, kRecordSTI);
-  values.SCL = ReadRecordFrom(file, kRecordSCL);
-  values.SN = ReadRecordFrom(file, kRecordSN);
-  values.SMT = ReadRecordFrom(file, kRecordSMT);
-  values.SLI = ReadRecordFrom(file, kRecordSLI);
+  for (const RecordDescription& described : kRecords) {
+    values.*described.field = ReadRecordFrom(file, described.record);
+  }
   return values;
 }
 
 std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
-  return {{kRecordSTI, values.STI},
-          {kRecordSCL, values.SCL},
-          {kRecordSN, values.SN},
-          {kRecordSMT, values.SMT},
-          {kRecordSLI, values.SLI}};
+  std::vector<RecordValue> records;
+  for (const RecordDescription& described : kRecords) {
+    records.push_back({described.record, values.*described.field});
+  }
+  return records;
 }
 
 bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
@@ -140,7 +161,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
       }
     } catch (const errors::RunTimeError& failure) {
       try {
-        Restore(file, old, attempted, oldLength, newLength > oldLength);
+        PutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
       } catch (const errors::RunTimeError& restoreFailure) {
         throw errors::RunTimeError(
             failure.Code(), failure.Detail() + "; the old values could not be put back either: " +
@@ -150,7 +171,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
     } catch (...) {
       // Any other failure, memory running out say, still puts the old bytes back if it can.
       try {
-        Restore(file, old, attempted, oldLength, newLength > oldLength);
+        PutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
       } catch (...) {
       }
       throw;
@@ -161,7 +182,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
 }
 
 SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::ReadWriteOrReadOnly);
+  const auto file = open(path, OpenMode::Load);
   const SettingsValues values = ReadSettingsFrom(*file);
   file->Close();
   return values;
@@ -169,14 +190,14 @@ SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileO
 
 void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
                    const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::ReadWrite);
+  const auto file = open(path, OpenMode::WriteAnew);
   (void)WriteRecordsWhole(*file, path, RecordValuesOf(values));
   file->Close();
 }
 
 SettingsValues ReadExistingSettings(const std::filesystem::path& path,
                                     const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::ReadOnlyExisting);
+  const auto file = open(path, OpenMode::ViewExisting);
   const SettingsValues values = ReadSettingsFrom(*file);
   file->Close();
   return values;
@@ -184,7 +205,7 @@ SettingsValues ReadExistingSettings(const std::filesystem::path& path,
 
 void WriteRecords(const std::filesystem::path& path, std::span<const RecordValue> records,
                   const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::ReadWriteExisting);
+  const auto file = open(path, OpenMode::UpdateExisting);
   (void)WriteRecordsWhole(*file, path, records);
   file->Close();
 }

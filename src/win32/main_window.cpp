@@ -212,7 +212,7 @@ HWND MainWindow::ControlHandle(ControlId id) const {
 void MainWindow::CreateControls(HINSTANCE instance) {
   const auto create = [&](ControlId id) {
     m_controls.at(static_cast<std::size_t>(id)) =
-        CreateControl(m_window, instance, editor::Control(id));
+        CreateControl(m_window, instance, editor::DescriptionOf(id));
   };
   for (const ControlId id : editor::TabOrder()) {
     for (const editor::BoxField& field : editor::BoxFields()) {

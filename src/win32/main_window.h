@@ -10,7 +10,7 @@
 
 #include "editor/form1.h"
 #include "editor/form_description.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 
 namespace win32 {
 

@@ -15,7 +15,7 @@
 
 #include "program_run.h"
 #include "settings_file/file_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -497,7 +497,7 @@ TEST(TakingTurnsTest, ASetWhileAnotherCopyHoldsTheLockIsBusyAndWritesNothing) {
   TempFolder folder;
   const fs::path file = folder / "settings.ini";
   WriteBytes(file, kFile);
-  auto other = settings_file::OpenRecordFile(file, settings_file::OpenMode::ReadWriteExisting);
+  auto other = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
   ASSERT_TRUE(other->TryLock());
   const std::string path = settings_file::PathText(file);
   ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}),

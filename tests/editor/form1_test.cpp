@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
 
@@ -250,9 +250,9 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   form.Save();
   ASSERT_EQ(openings.size(), 2U) << "Save compares and writes through one open";
   EXPECT_EQ(openings[0].path, file);
-  EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadWriteOrReadOnly);
+  EXPECT_EQ(openings[0].mode, settings_file::OpenMode::Load);
   EXPECT_EQ(openings[1].path, file);
-  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWriteExisting);
+  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::UpdateExisting);
   EXPECT_EQ(ReadBytes(file)[8], 9);
   EXPECT_TRUE(view.reports.empty());
 }

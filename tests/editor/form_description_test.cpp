@@ -36,13 +36,14 @@ TEST(FormDescriptionTest, EachLabelStandsOnTheRowOfItsBox) {
                                                   {ControlId::Label5, ControlId::txtSLI}};
   int top = 240;
   for (const auto& [label, box] : rows) {
-    EXPECT_EQ(editor::Control(label).kind, ControlKind::Label);
-    EXPECT_EQ(editor::Control(box).kind, ControlKind::TextBox);
-    EXPECT_EQ(editor::Control(label).twips.top, top);
-    EXPECT_EQ(editor::Control(box).twips.top, top);
+    EXPECT_EQ(editor::DescriptionOf(label).kind, ControlKind::Label);
+    EXPECT_EQ(editor::DescriptionOf(box).kind, ControlKind::TextBox);
+    EXPECT_EQ(editor::DescriptionOf(label).twips.top, top);
+    EXPECT_EQ(editor::DescriptionOf(box).twips.top, top);
     top += 480;
   }
-  EXPECT_EQ(editor::Control(ControlId::Label3).text, "Maximal number of tanks at the same time:");
+  EXPECT_EQ(editor::DescriptionOf(ControlId::Label3).text,
+            "Maximal number of tanks at the same time:");
 }
 
 TEST(FormDescriptionTest, TabOrderRunsFromSaveUpTheBoxesToLoadAndStartsInTheBottomBox) {
@@ -50,7 +51,7 @@ TEST(FormDescriptionTest, TabOrderRunsFromSaveUpTheBoxesToLoadAndStartsInTheBott
                                         ControlId::txtSN,    ControlId::txtSCL, ControlId::txtSTI,
                                         ControlId::cmdLoad1};
   EXPECT_EQ(editor::TabOrder(), expected);
-  EXPECT_FALSE(editor::Control(ControlId::cmdSave1).enabledAtStart);
+  EXPECT_FALSE(editor::DescriptionOf(ControlId::cmdSave1).enabledAtStart);
   EXPECT_EQ(editor::InitialFocus(), ControlId::txtSLI);
 }
 

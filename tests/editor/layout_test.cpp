@@ -15,7 +15,7 @@ TEST(LayoutTest, AFontThatFitsKeepsTheTableAtFifteenTwipsAPixel) {
   const auto size = editor::ClientSize(form, scale);
   EXPECT_EQ(size.width, 334);
   EXPECT_EQ(size.height, 212);
-  const auto box = editor::ToPixels(editor::Control(editor::ControlId::txtSN).twips, scale);
+  const auto box = editor::ToPixels(editor::DescriptionOf(editor::ControlId::txtSN).twips, scale);
   EXPECT_EQ(box.left, 248);
   EXPECT_EQ(box.top, 80);
   EXPECT_EQ(box.width, 73);
@@ -29,7 +29,8 @@ TEST(LayoutTest, AWiderFontScalesEverythingByTheTightestControl) {
     return control.id == editor::ControlId::Label3 ? PixelSize{261, 15} : PixelSize{20, 15};
   });
   EXPECT_DOUBLE_EQ(scale, 261.0 / 209.0);
-  const auto label = editor::ToPixels(editor::Control(editor::ControlId::Label3).twips, scale);
+  const auto label =
+      editor::ToPixels(editor::DescriptionOf(editor::ControlId::Label3).twips, scale);
   EXPECT_EQ(label.width, 261);
   const auto size = editor::ClientSize(form, scale);
   EXPECT_EQ(size.width, 417);

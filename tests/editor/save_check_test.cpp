@@ -11,7 +11,7 @@
 
 #include "editor/form1.h"
 #include "settings_file/file_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 #include "support/other_program.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
@@ -206,10 +206,6 @@ SettingsValues ValuesOf(const Bytes& bytes) {
   return settings_file::ReadSettings(folder / "copy.ini");
 }
 
-bool SameValues(const SettingsValues& a, const SettingsValues& b) {
-  return a.STI == b.STI && a.SCL == b.SCL && a.SN == b.SN && a.SMT == b.SMT && a.SLI == b.SLI;
-}
-
 class SaveCheck : public ::testing::Test {
  protected:
   SaveCheck() {
@@ -281,7 +277,7 @@ TEST_P(SaveCheckTest, AsksOnlyWhenAnotherProgramsChangeWouldBeLostAndDoesWhatThe
   // What the next Save compares the file with.
   ASSERT_TRUE(form.Base().has_value());
   const bool cancelled = row.choice != nullptr && std::string(row.choice) == "Cancel";
-  EXPECT_TRUE(SameValues(*form.Base(), cancelled ? ValuesOf(kLoaded) : ValuesOf(ReadBytes(file))));
+  EXPECT_EQ(*form.Base(), cancelled ? ValuesOf(kLoaded) : ValuesOf(ReadBytes(file)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SaveCheckTest, ::testing::ValuesIn(kCheckCases),

@@ -11,7 +11,7 @@
 
 #include "errors/run_time_error.h"
 #include "fault_files.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 
 // The faults the suite causes, as tables that the core's and every front end's tests run; the Save
 // and Load rows are each platform's own, the injected ones are shared.

@@ -8,7 +8,7 @@
 
 #include "editor/form1.h"
 #include "fault_files.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 #include "support/scripted_view.h"
 
 namespace faults {

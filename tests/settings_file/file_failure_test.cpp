@@ -1,3 +1,5 @@
+// What every way of opening the file says of what stands at its path, and the failures only an
+// unprivileged user or another program's handle can show.
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -6,11 +8,17 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/existing_settings.h"
+#include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
@@ -19,10 +27,12 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using errors::ErrorCode;
 using errors::RunTimeError;
+using settings_file::OpenMode;
 using settings_file::ReadSettings;
-using settings_file::SettingsValues;
+using settings_file::RecordValue;
 using settings_file::WriteSettings;
 using test_support::Bytes;
 using test_support::ReadBytes;
@@ -44,7 +54,7 @@ RunTimeError ErrorOf(Operation&& operation) {
 }
 
 // The number and description a user reads, and a detail naming the path and the OS's reason.
-void ExpectFileError(const RunTimeError& error, ErrorCode code, const std::filesystem::path& path,
+void ExpectFileError(const RunTimeError& error, ErrorCode code, const fs::path& path,
                      const std::string& reason) {
   EXPECT_EQ(error.Code(), code) << error.what();
   EXPECT_NE(error.Detail().find("\"" + path.string() + "\""), std::string::npos) << error.Detail();
@@ -52,65 +62,174 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const std::files
 }
 
 #ifdef _WIN32
+const std::string kNoSuchFile = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
 const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
 #else
+const std::string kNoSuchFile = "No such file or directory";
 const std::string kNoSuchFolder = "No such file or directory";
 #endif
+
+constexpr std::array kModes{OpenMode::Load, OpenMode::WriteAnew, OpenMode::UpdateExisting,
+                            OpenMode::ViewExisting};
+
+std::string ModeName(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Load:
+      return "Load";
+    case OpenMode::WriteAnew:
+      return "WriteAnew";
+    case OpenMode::UpdateExisting:
+      return "UpdateExisting";
+    case OpenMode::ViewExisting:
+      return "ViewExisting";
+  }
+  return "Other";
+}
+
+// The program's own call that opens the file in mode.
+void CallOpeningIn(OpenMode mode, const fs::path& path) {
+  const std::array records{RecordValue{2, 1}};
+  switch (mode) {
+    case OpenMode::Load:
+      (void)ReadSettings(path);
+      return;
+    case OpenMode::WriteAnew:
+      WriteSettings(path, {});
+      return;
+    case OpenMode::UpdateExisting:
+      settings_file::WriteRecords(path, records);
+      return;
+    case OpenMode::ViewExisting:
+      (void)settings_file::ReadExistingSettings(path);
+      return;
+  }
+}
+
+// What stands at the path a mode opens, and what the open must say of it.
+struct Situation {
+  const char* name;
+  std::function<fs::path(const TempFolder&)> make;
+  ErrorCode code;
+  std::string reason;
+  // A missing file, which the modes that create make rather than refuse.
+  bool madeByModesThatCreate;
+};
+
+const std::vector<Situation>& Situations() {
+  static const std::vector<Situation> situations{
+      {"MissingFile", [](const TempFolder& f) { return f / "settings.ini"; },
+       ErrorCode::FileNotFound, kNoSuchFile, true},
+      {"MissingFolder", [](const TempFolder& f) { return f / "gone" / "settings.ini"; },
+       ErrorCode::PathNotFound, kNoSuchFolder, false},
+      {"Folder",
+       [](const TempFolder& f) {
+         fs::create_directory(f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Is a directory", false},
+#ifdef _WIN32
+      {"Device", [](const TempFolder&) { return fs::path("NUL"); }, ErrorCode::DeviceIoError,
+       "Not a regular file", false},
+#else
+      {"Device", [](const TempFolder&) { return fs::path("/dev/zero"); }, ErrorCode::DeviceIoError,
+       "Not a regular file", false},
+      {"DanglingLink",
+       [](const TempFolder& f) {
+         fs::create_symlink(f / "target.ini", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::FileNotFound, kNoSuchFile, false},
+      {"Fifo",
+       [](const TempFolder& f) {
+         EXPECT_EQ(::mkfifo((f / "settings.ini").c_str(), 0600), 0);
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+#endif
+  };
+  return situations;
+}
+
+struct OpenCase {
+  OpenMode mode;
+  std::size_t situation;
+};
+
+void PrintTo(const OpenCase& row, std::ostream* out) {
+  *out << ModeName(row.mode) << Situations()[row.situation].name;
+}
+
+fs::file_type TypeAt(const fs::path& path) {
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored).type();
+}
+
+class OpenTest : public ::testing::TestWithParam<OpenCase> {
+ protected:
+  TempFolder folder;
+};
+
+// Both the open itself and the call that opens that way.
+TEST_P(OpenTest, RefusesWhatIsNoFileToEditAndChangesNothingThere) {
+  const auto [mode, index] = GetParam();
+  const Situation& situation = Situations()[index];
+  const fs::path path = situation.make(folder);
+  const auto before = TypeAt(path);
+  const auto folderBefore = TypeAt(path.parent_path());
+  const std::array<std::function<void()>, 2> attempts{
+      [&] { settings_file::OpenRecordFile(path, mode)->Close(); },
+      [&] { CallOpeningIn(mode, path); }};
+  for (const auto& attempt : attempts) {
+    ExpectFileError(ErrorOf(attempt), situation.code, path, situation.reason);
+    EXPECT_EQ(TypeAt(path), before) << "the open changed what stands there";
+    EXPECT_EQ(TypeAt(path.parent_path()), folderBefore) << "the open made the folder";
+    EXPECT_FALSE(fs::exists(folder / "target.ini"));
+  }
+}
+
+std::vector<OpenCase> RefusingCases() {
+  std::vector<OpenCase> cases;
+  for (const OpenMode mode : kModes) {
+    for (std::size_t i = 0; i < Situations().size(); ++i) {
+      if (!(settings_file::RulesOf(mode).creates && Situations()[i].madeByModesThatCreate)) {
+        cases.push_back({mode, i});
+      }
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OpenTest, ::testing::ValuesIn(RefusingCases()),
+                         [](const ::testing::TestParamInfo<OpenCase>& row) {
+                           return ModeName(row.param.mode) + Situations()[row.param.situation].name;
+                         });
+
+class CreatingOpenTest : public ::testing::TestWithParam<OpenMode> {
+ protected:
+  TempFolder folder;
+};
+
+TEST_P(CreatingOpenTest, MakesAMissingFileEmptyAndItsCallMakesOneToo) {
+  const fs::path path = folder / "settings.ini";
+  settings_file::OpenRecordFile(path, GetParam())->Close();
+  EXPECT_EQ(ReadBytes(path), Bytes{});
+  fs::remove(path);
+  CallOpeningIn(GetParam(), path);
+  EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CreatingOpenTest,
+                         ::testing::Values(OpenMode::Load, OpenMode::WriteAnew),
+                         [](const auto& row) { return ModeName(row.param); });
 
 class FileFailureTest : public ::testing::Test {
  protected:
   TempFolder folder;
-  std::filesystem::path file = folder / "settings.ini";
+  fs::path file = folder / "settings.ini";
   const Bytes original = Bytes(20, 0xAA);
 };
 
-TEST_F(FileFailureTest, MissingFolderIsPathNotFoundForReadAndWrite) {
-  const auto lost = folder / "gone" / "settings.ini";
-  ExpectFileError(ErrorOf([&] { (void)ReadSettings(lost); }), ErrorCode::PathNotFound, lost,
-                  kNoSuchFolder);
-  ExpectFileError(ErrorOf([&] { WriteSettings(lost, {}); }), ErrorCode::PathNotFound, lost,
-                  kNoSuchFolder);
-  EXPECT_FALSE(std::filesystem::exists(lost.parent_path()));
-}
-
-TEST_F(FileFailureTest, AFolderInPlaceOfTheFileIsRefused) {
-  std::filesystem::create_directory(file);
-  ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::DeviceIoError, file,
-                  "Is a directory");
-  ExpectFileError(ErrorOf([&] { WriteSettings(file, {}); }), ErrorCode::DeviceIoError, file,
-                  "Is a directory");
-}
-
 #ifndef _WIN32
-TEST_F(FileFailureTest, ReadOfAFifoIsRefusedAtOnce) {
-  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-  ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::DeviceIoError, file,
-                  "Not a regular file");
-}
-
-#endif
-
-TEST_F(FileFailureTest, ReadOfADeviceIsRefused) {
-#ifdef _WIN32
-  const std::filesystem::path zero = "NUL";
-#else
-  const std::filesystem::path zero = "/dev/zero";
-#endif
-  ExpectFileError(ErrorOf([&] { (void)ReadSettings(zero); }), ErrorCode::DeviceIoError, zero,
-                  "Not a regular file");
-}
-
-#ifndef _WIN32
-TEST_F(FileFailureTest, ADanglingLinkIsNotFoundAndCreatesNothing) {
-  const auto target = folder / "target.ini";
-  std::filesystem::create_symlink(target, file);
-  ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::FileNotFound, file,
-                  "No such file or directory");
-  ExpectFileError(ErrorOf([&] { WriteSettings(file, {}); }), ErrorCode::FileNotFound, file,
-                  "No such file or directory");
-  EXPECT_FALSE(std::filesystem::exists(target));
-}
-
 // Permissions only hold for an unprivileged user, so these run as nobody.
 class PermissionTest : public FileFailureTest {
  protected:
@@ -131,9 +250,8 @@ int ResultCode(const std::function<void()>& operation) {
 
 TEST_F(PermissionTest, AReadOnlyFileCanBeReadButNotWritten) {
   WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  std::filesystem::permissions(
-      file, std::filesystem::perms::all ^ std::filesystem::perms::owner_write ^
-                std::filesystem::perms::group_write ^ std::filesystem::perms::others_write);
+  fs::permissions(file, fs::perms::all ^ fs::perms::owner_write ^ fs::perms::group_write ^
+                            fs::perms::others_write);
   EXPECT_EQ(RunAsNobody([&] { return ReadSettings(file).STI; }), 42);
   const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
   EXPECT_EQ(RunAsNobody([&] { return ResultCode(write); }),
@@ -142,26 +260,24 @@ TEST_F(PermissionTest, AReadOnlyFileCanBeReadButNotWritten) {
 }
 
 TEST_F(PermissionTest, AFileWithoutReadPermissionIsPermissionDenied) {
-  std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+  fs::permissions(file, fs::perms::owner_write);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(file); }); }),
             static_cast<int>(ErrorCode::PermissionDenied) + 1);
   // The read permission back, for the tests' own user, who need not be root.
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read,
-                               std::filesystem::perm_options::add);
+  fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
   EXPECT_EQ(ReadBytes(file), original);
 }
 
 TEST_F(PermissionTest, AMissingFileInAReadOnlyFolderIsNotFoundAndNotCreated) {
   const auto missing = folder / "other.ini";
   // Read-only for everyone, the folder's owner too: as root the test runs as another user.
-  std::filesystem::permissions(
-      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(missing); }); }),
             static_cast<int>(ErrorCode::FileNotFound) + 1);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { WriteSettings(missing, {}); }); }),
             static_cast<int>(ErrorCode::PermissionDenied) + 1);
-  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(PermissionTest, TheTestsReallyRunWithoutPrivilege) {
@@ -174,7 +290,7 @@ TEST_F(PermissionTest, TheTestsReallyRunWithoutPrivilege) {
 // Another program's handle on the file, held for the length of a test.
 class OtherProgram {
  public:
-  OtherProgram(const std::filesystem::path& path, DWORD access, DWORD share)
+  OtherProgram(const fs::path& path, DWORD access, DWORD share)
       : m_handle(::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   OtherProgram(const OtherProgram&) = delete;
@@ -220,12 +336,12 @@ TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
 }
 
 TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
-  const auto lost = folder.Path() / std::filesystem::path(u8"Спанер ñ 戦車") / "settings.ini";
+  const auto lost = folder.Path() / fs::path(u8"Спанер ñ 戦車") / "settings.ini";
   const RunTimeError error = ErrorOf([&] { (void)ReadSettings(lost); });
   EXPECT_EQ(error.Code(), ErrorCode::PathNotFound);
   EXPECT_NE(error.Detail().find("\\Спанер ñ 戦車\\settings.ini\": "), std::string::npos)
       << error.Detail();
-  EXPECT_FALSE(std::filesystem::exists(lost.parent_path()));
+  EXPECT_FALSE(fs::exists(lost.parent_path()));
 }
 #endif
 

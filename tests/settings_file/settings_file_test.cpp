@@ -7,13 +7,8 @@
 
 #include <fstream>
 
+#include "settings_file/records.h"
 #include "support/temp_folder.h"
-
-namespace settings_file {
-bool operator==(const SettingsValues& a, const SettingsValues& b) {
-  return a.STI == b.STI && a.SCL == b.SCL && a.SN == b.SN && a.SMT == b.SMT && a.SLI == b.SLI;
-}
-}  // namespace settings_file
 
 namespace {
 
@@ -156,6 +151,53 @@ TEST_F(SettingsFileTest, AOneGibibyteSparseFileKeepsItsLengthAndTail) {
   // Still sparse: only the written block takes space, so nothing but the records was written.
   EXPECT_LT(status.st_blocks * 512, 1024 * 1024);
 #endif
+}
+
+struct NameCase {
+  const char* name;
+  int record;  // 0: no record goes by it
+};
+
+class RecordNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(RecordNameTest, FindsARecordByEitherNameInAnyCaseAndNothingElse) {
+  const settings_file::RecordDescription* found = settings_file::RecordNamed(GetParam().name);
+  EXPECT_EQ(found == nullptr ? 0 : found->record, GetParam().record);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RecordNameTest,
+                         ::testing::Values(NameCase{"main-timer-interval", 2}, NameCase{"sti", 2},
+                                           NameCase{"Current-LEVEL", 3}, NameCase{"SN", 5},
+                                           NameCase{"tanks-to-destroy", 6}, NameCase{"sLi", 7},
+                                           NameCase{"", 0}, NameCase{"max-tanks ", 0},
+                                           NameCase{"STIX", 0}, NameCase{"Label1", 0}));
+
+TEST(RecordTableTest, HoldsTheFiveRecordsInAscendingOrderEachFieldOnce) {
+  SettingsValues marked;
+  int previous = 0;
+  std::int16_t mark = 1;
+  for (const settings_file::RecordDescription& described : settings_file::kRecords) {
+    EXPECT_LT(previous, described.record);
+    EXPECT_TRUE(settings_file::IsEditorRecord(described.record));
+    EXPECT_EQ(marked.*described.field, 0) << described.longName << " shares a field";
+    marked.*described.field = mark++;
+    previous = described.record;
+  }
+  EXPECT_EQ(marked, (SettingsValues{1, 2, 3, 4, 5})) << "the boxes' order, top to bottom";
+  for (const int record : {0, 1, 4, 8}) {
+    EXPECT_FALSE(settings_file::IsEditorRecord(record)) << record;
+  }
+}
+
+TEST(SettingsValuesTest, ComparesEveryFieldAndPrintsThemInBoxOrder) {
+  const SettingsValues values{1, -2, 3, 4, 5};
+  EXPECT_EQ(values, (SettingsValues{1, -2, 3, 4, 5}));
+  for (const settings_file::RecordDescription& described : settings_file::kRecords) {
+    SettingsValues other = values;
+    other.*described.field = 9;
+    EXPECT_NE(other, values) << described.longName;
+  }
+  EXPECT_EQ(::testing::PrintToString(values), "{1, -2, 3, 4, 5}");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/existing_settings.h"
+#include "settings_file/record_rules.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -264,7 +265,7 @@ class RealLockTest : public ::testing::Test {
 };
 
 TEST_F(RealLockTest, AnotherOpenHoldingTheLockMakesAWriteBusyUntilItCloses) {
-  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::ReadWriteExisting);
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
   ASSERT_TRUE(holder->TryLock());
   try {
     settings_file::WriteRecords(file, kAllFive);
@@ -279,7 +280,7 @@ TEST_F(RealLockTest, AnotherOpenHoldingTheLockMakesAWriteBusyUntilItCloses) {
 }
 
 TEST_F(RealLockTest, TheLockNeverStopsTheGameReadingOrWritingTheRecords) {
-  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::ReadWriteExisting);
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
   ASSERT_TRUE(holder->TryLock());
   // The game knows nothing of the lock and opens the file as it always has.
   {

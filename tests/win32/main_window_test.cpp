@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, ADpiChangeLaysTheWindowOutAgainAtTheNewDpi) {
   ::GetWindowRect(Control(ControlId::txtSN), &place);
   ::MapWindowPoints(HWND_DESKTOP, window.Handle(), reinterpret_cast<POINT*>(&place), 2);
   EXPECT_EQ(place.right - place.left,
-            editor::ToPixels(editor::Control(ControlId::txtSN).twips, scale).width);
+            editor::ToPixels(editor::DescriptionOf(ControlId::txtSN).twips, scale).width);
   RECT frame{};
   ::GetWindowRect(window.Handle(), &frame);
   EXPECT_EQ(frame.left, suggested.left);
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, EveryTextShowsWholeInTheControlsFont) {
 TEST_F(MainWindowTest, EachLabelStandsJustBeforeItsBoxSoThatItNamesTheBox) {
   for (const editor::BoxField& field : editor::BoxFields()) {
     EXPECT_EQ(::GetWindow(Control(field.box), GW_HWNDPREV), Control(field.label))
-        << editor::Control(field.box).name;
+        << editor::DescriptionOf(field.box).name;
   }
 }
 
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, TheFocusStartsInTheBottomBoxAndTabGoesUpThroughTheBoxesTo
   for (const ControlId next : {ControlId::txtSMT, ControlId::txtSN, ControlId::txtSCL,
                                ControlId::txtSTI, ControlId::cmdLoad1, ControlId::txtSLI}) {
     driver.Press(VK_TAB);
-    EXPECT_EQ(::GetFocus(), Control(next)) << editor::Control(next).name;
+    EXPECT_EQ(::GetFocus(), Control(next)) << editor::DescriptionOf(next).name;
   }
   driver.Press(VK_TAB, true);
   EXPECT_EQ(::GetFocus(), Control(ControlId::cmdLoad1)) << "Shift+Tab goes back";
@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, AfterALoadTheChainStartsAtSaveAsTheTabIndexGivesIt) {
   ASSERT_EQ(order.front(), ControlId::cmdSave1);
   for (const ControlId next : order) {
     driver.Press(VK_TAB);
-    EXPECT_EQ(::GetFocus(), Control(next)) << editor::Control(next).name;
+    EXPECT_EQ(::GetFocus(), Control(next)) << editor::DescriptionOf(next).name;
   }
 }
 

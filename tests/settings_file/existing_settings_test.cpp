@@ -1,11 +1,8 @@
-// The open modes that never create a file, and writing a chosen subset of the records.
+// The calls for a file that must already be there: reading it, and writing a chosen subset of
+// the records.
+#include "settings_file/existing_settings.h"
+
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <array>
 #include <functional>
@@ -15,126 +12,20 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/record_file.h"
+#include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
-#ifdef _WIN32
-#include "platform/windows/wide_text.h"
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using errors::ErrorCode;
 using errors::RunTimeError;
-using settings_file::OpenMode;
 using settings_file::RecordValue;
 using test_support::Bytes;
 using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
-
-constexpr std::array kExistingModes{OpenMode::ReadWriteExisting, OpenMode::ReadOnlyExisting};
-
-std::string ModeName(OpenMode mode) {
-  switch (mode) {
-    case OpenMode::ReadWriteExisting:
-      return "ReadWriteExisting";
-    case OpenMode::ReadOnlyExisting:
-      return "ReadOnlyExisting";
-    default:
-      return "Other";
-  }
-}
-
-// What stands at the path a mode opens, and what the open must say of it.
-struct Situation {
-  const char* name;
-  std::function<fs::path(const TempFolder&)> make;
-  ErrorCode code;
-  std::string reason;
-};
-
-#ifdef _WIN32
-const std::string kNoSuchFile = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
-const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
-#else
-const std::string kNoSuchFile = "No such file or directory";
-const std::string kNoSuchFolder = "No such file or directory";
-#endif
-
-const std::vector<Situation>& Situations() {
-  static const std::vector<Situation> situations{
-      {"MissingFile", [](const TempFolder& f) { return f / "settings.ini"; },
-       ErrorCode::FileNotFound, kNoSuchFile},
-      {"MissingFolder", [](const TempFolder& f) { return f / "gone" / "settings.ini"; },
-       ErrorCode::PathNotFound, kNoSuchFolder},
-      {"Folder",
-       [](const TempFolder& f) {
-         fs::create_directory(f / "settings.ini");
-         return f / "settings.ini";
-       },
-       ErrorCode::DeviceIoError, "Is a directory"},
-#ifndef _WIN32
-      {"DanglingLink",
-       [](const TempFolder& f) {
-         fs::create_symlink(f / "target.ini", f / "settings.ini");
-         return f / "settings.ini";
-       },
-       ErrorCode::FileNotFound, kNoSuchFile},
-      {"Fifo",
-       [](const TempFolder& f) {
-         EXPECT_EQ(::mkfifo((f / "settings.ini").c_str(), 0600), 0);
-         return f / "settings.ini";
-       },
-       ErrorCode::DeviceIoError, "Not a regular file"},
-#endif
-  };
-  return situations;
-}
-
-struct ExistingOpenCase {
-  OpenMode mode;
-  std::size_t situation;
-};
-
-class ExistingOpenTest : public ::testing::TestWithParam<ExistingOpenCase> {
- protected:
-  TempFolder folder;
-};
-
-TEST_P(ExistingOpenTest, RefusesWhatIsNoFileToEditAndCreatesNothing) {
-  const auto [mode, index] = GetParam();
-  const Situation& situation = Situations()[index];
-  const fs::path path = situation.make(folder);
-  const auto before = fs::symlink_status(path).type();
-  try {
-    auto file = settings_file::OpenRecordFile(path, mode);
-    ADD_FAILURE() << "opened";
-    file->Close();
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Code(), situation.code) << error.what();
-    EXPECT_NE(error.Detail().find(situation.reason), std::string::npos) << error.Detail();
-    EXPECT_NE(error.Detail().find(path.filename().string()), std::string::npos) << error.Detail();
-  }
-  EXPECT_EQ(fs::symlink_status(path).type(), before) << "the open changed what stands there";
-  EXPECT_FALSE(fs::exists(folder / "target.ini"));
-}
-
-std::vector<ExistingOpenCase> AllCases() {
-  std::vector<ExistingOpenCase> cases;
-  for (const OpenMode mode : kExistingModes) {
-    for (std::size_t i = 0; i < Situations().size(); ++i) {
-      cases.push_back({mode, i});
-    }
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, ExistingOpenTest, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<ExistingOpenCase>& row) {
-                           return ModeName(row.param.mode) + Situations()[row.param.situation].name;
-                         });
 
 class WriteRecordsTest : public ::testing::Test {
  protected:

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "settings_file/record_file.h"
+#include "settings_file/records.h"
+#include "settings_file/settings_file.h"
+
+namespace settings_file {
+
+// How long a write waits for another copy of this program to finish before it reports the file
+// busy.
+inline constexpr std::chrono::milliseconds kLockPatience{5000};
+
+// Reads the five records from file in ascending record order, and nothing else.
+[[nodiscard]] SettingsValues ReadSettingsFrom(RecordFile& file);
+
+// Reads one record's value; bytes past the end of the file read as 0, so a record partly past it
+// keeps the byte it has as its low byte.
+[[nodiscard]] std::int16_t ReadRecordFrom(RecordFile& file, int record);
+
+// Looks at the file once the lock is held and says whether to write; the Save check.
+using WriteCheck = std::function<bool(RecordFile& file)>;
+
+// The one way anything is written, whole or not at all. It takes the lock (waiting up to
+// kLockPatience, then failing as busy, naming path), runs check if given (false: nothing is
+// written, and it returns false), reads the records' present bytes, then, with the signals that
+// would end the process held, grows a short file to its new length first (filling any gap with
+// zeros) and writes the records in ascending order, the last value given for a record winning.
+// If a write fails midway, the records written get their old bytes back and the length is
+// restored before the failure is thrown; the report says so if that fails too. Then it flushes.
+// The lock is held until file is closed. Throws std::invalid_argument, before anything is done,
+// for a record other than the five.
+bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
+                       std::span<const RecordValue> records, const WriteCheck& check = nullptr);
+
+// How the calls that take a path reach a file: OpenRecordFile, or in a test one that fails on
+// purpose at a chosen step.
+using RecordFileOpener =
+    std::function<std::unique_ptr<RecordFile>(const std::filesystem::path& path, OpenMode mode)>;
+
+// ReadSettings and WriteSettings of settings_file.h, through open.
+[[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path,
+                                          const RecordFileOpener& open);
+void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
+                   const RecordFileOpener& open);
+
+}  // namespace settings_file

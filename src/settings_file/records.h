@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "settings_file/settings_file.h"
+
+namespace settings_file {
+
+// Record n of the file occupies the two bytes at (n - 1) * 2.
+inline constexpr std::size_t kRecordLength = 2;
+inline constexpr std::uint64_t RecordOffset(int record) {
+  return static_cast<std::uint64_t>(record - 1) * kRecordLength;
+}
+
+// One of the five records the editor edits, with every name it goes by.
+struct RecordDescription {
+  int record;
+  SettingsField field;
+  // The command line's names for it.
+  std::string_view longName;
+  std::string_view shortName;
+  // The text of the label beside its box.
+  std::string_view label;
+};
+
+// The five records, in ascending record order, which is also the order of their boxes from top
+// to bottom.
+inline constexpr std::array<RecordDescription, 5> kRecords{{
+    {2, &SettingsValues::STI, "main-timer-interval", "STI", "Interval of main timer ('form1'):"},
+    {3, &SettingsValues::SCL, "current-level", "SCL", "Current level:"},
+    {5, &SettingsValues::SN, "max-tanks", "SN", "Maximal number of tanks at the same time:"},
+    {6, &SettingsValues::SMT, "tanks-to-destroy", "SMT", "Number of tanks to destroy:"},
+    {7, &SettingsValues::SLI, "form4-timer-interval", "SLI", "Interval of timer on 'form4':"},
+}};
+
+// Whether record is one of the five; has no side effects.
+[[nodiscard]] constexpr bool IsEditorRecord(int record) {
+  for (const RecordDescription& described : kRecords) {
+    if (described.record == record) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The record whose long or short name is name, in any case of ASCII letters, or nullptr.
+[[nodiscard]] const RecordDescription* RecordNamed(std::string_view name);
+
+// A value for one of the five records.
+struct RecordValue {
+  int record;
+  std::int16_t value;
+};
+// The five values as records, in ascending record order.
+[[nodiscard]] std::vector<RecordValue> RecordValuesOf(const SettingsValues& values);
+
+}  // namespace settings_file
