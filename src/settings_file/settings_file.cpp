@@ -127,6 +127,7 @@ SettingsValues ReadSettingsFrom(RecordFile& file) {
 
 std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
   std::vector<RecordValue> records;
+  records.reserve(kRecords.size());
   for (const RecordDescription& described : kRecords) {
     records.push_back({described.record, values.*described.field});
   }
