@@ -22,6 +22,8 @@ using qt_front_end::Form1Window;
 using test_support::Activate;
 using test_support::Bytes;
 using test_support::kPatienceMs;
+using test_support::ModalGuard;
+using test_support::Native;
 using test_support::WhenModalShown;
 
 namespace {
@@ -53,30 +55,6 @@ struct Script {
       reports << title + QStringLiteral("|") + text;
     };
   }
-};
-
-QString Native(const std::filesystem::path& path) {
-  return QString::fromStdU16String(path.u16string());
-}
-
-// Closes any modal dialog still open when a test's own answer never came, so a broken dialog
-// fails the test instead of hanging it.
-class ModalGuard : public QObject {
- public:
-  ModalGuard() {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      while (QWidget* modal = QApplication::activeModalWidget()) {
-        fired = true;
-        modal->close();
-      }
-    });
-    m_timer.start(kPatienceMs);
-  }
-  bool fired = false;
-
- private:
-  QTimer m_timer;
 };
 
 }  // namespace

@@ -12,11 +12,15 @@
 
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
+#include "support/qt_waits.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
 using qt_front_end::Form1Window;
 using test_support::Bytes;
+using test_support::kPatienceMs;
+using test_support::ModalGuard;
+using test_support::Native;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,10 +33,6 @@ const Bytes kChanged{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 30, 0, 6, 0, 7, 0, 0x
 const Bytes kOverwritten{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
 // kLoaded created anew after it was deleted.
 const Bytes kCreated{0, 0, 10, 0, 21, 0, 0, 0, 5, 0, 6, 0, 7, 0};
-// Far more than a message box needs to appear; only a hang reaches it.
-constexpr int kPatienceMs = 10000;
-
-QString Native(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
 
 // What the question showed, once answered with keys.
 struct Asked {
@@ -43,24 +43,6 @@ struct Asked {
   QString defaultButton;
   QString escapeButton;
   QWidget* parent = nullptr;
-};
-
-// Closes any modal dialog still open long after it should have been answered, so that a question
-// nobody could answer fails the test instead of hanging it.
-class ModalGuard {
- public:
-  ModalGuard() {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [] {
-      while (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
-      }
-    });
-    m_timer.start(2 * kPatienceMs);
-  }
-
- private:
-  QTimer m_timer;
 };
 
 }  // namespace
