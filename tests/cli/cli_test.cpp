@@ -16,6 +16,7 @@
 #include "program_run.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
+#include "support/row_name.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             Usage("unexpected argument 'SN'")},
         Row{"Version", {"--version"}, 0, "settings-ini 1.0.0\n", ""}),
-    [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
   for (const std::vector<std::string>& arguments :
@@ -359,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberRow{"EmptyIsZero", "", 0}, NumberRow{"NoNumberIsZero", "abc", 0},
         NumberRow{"NoHexadecimal", "0x10", 0}, NumberRow{"Lowest", "-32768", 0x8000},
         NumberRow{"Highest", "32767", 0x7FFF}, NumberRow{"CommaIsNoSeparator", "1,5", 1}),
-    [](const ::testing::TestParamInfo<NumberRow>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(CopyTest, ShowsOutputHandedToSetCopiesThePreset) {
   TempFolder folder;
@@ -584,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
                                            LimitRow{"StandardErrorClosed", false, true},
                                            LimitRow{"StandardErrorClosedSignalIgnored", true,
                                                     true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         test_support::RowName());
 
 TEST(FullDiskTest, ResultsThatCannotBeWrittenOutAreAFailure) {
   TempFolder folder;

@@ -13,6 +13,7 @@
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
 #include "support/other_program.h"
+#include "support/row_name.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
 
@@ -285,9 +286,7 @@ TEST_P(SaveCheckTest, AsksOnlyWhenAnotherProgramsChangeWouldBeLostAndDoesWhatThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SaveCheckTest, ::testing::ValuesIn(kCheckCases),
-                         [](const ::testing::TestParamInfo<CheckCase>& row) {
-                           return std::string(row.param.name);
-                         });
+                         test_support::RowName());
 
 TEST_F(SaveCheck, TheQuestionReadsPlainlyAndAfterASaveSpeaksOfTheLastSave) {
   WriteRecord(file, 5, 30);

@@ -71,14 +71,6 @@ void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file
 void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
                      const std::filesystem::path& path, const std::string& reason);
 
-// Names the rows of a table of cases by their name field.
-struct RowName {
-  template <typename Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
-
 void PrintTo(const SaveFault& fault, std::ostream* out);
 void PrintTo(const LoadFault& fault, std::ostream* out);
 void PrintTo(const InjectedFault& fault, std::ostream* out);
