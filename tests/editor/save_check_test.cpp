@@ -12,7 +12,7 @@
 #include "editor/form1.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
-#include "support/other_program.h"
+#include "support/program_run.h"
 #include "support/row_name.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
