@@ -12,6 +12,7 @@
 #include "errors/run_time_error.h"
 #include "fault_files.h"
 #include "settings_file/record_file.h"
+#include "support/failing_record_file.h"
 
 // The faults the suite causes, as tables that the core's and every front end's tests run; the Save
 // and Load rows are each platform's own, the injected ones are shared.
@@ -44,7 +45,7 @@ struct LoadFault {
 [[nodiscard]] std::span<const LoadFault> LoadFaults();
 
 // The step at which an injected file fails as the OS would.
-enum class Step { Read, ShortWrite, Flush, Close };
+using Step = test_support::FailingRecordFile::Step;
 
 // A Save whose file fails midway, injected through the file layer's seam.
 struct InjectedFault {
