@@ -17,10 +17,8 @@
 #include "errors/run_time_error.h"
 #include "settings_file/record_file.h"
 #include "settings_file/settings_file.h"
+#include "support/system_reasons.h"
 #include "support/temp_folder.h"
-#ifdef _WIN32
-#include "settings_file/wide_text.h"
-#endif
 
 namespace {
 
@@ -55,13 +53,8 @@ struct Situation {
   std::string reason;
 };
 
-#ifdef _WIN32
-const std::string kNoSuchFile = settings_file::SystemErrorText(ERROR_FILE_NOT_FOUND);
-const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
-#else
-const std::string kNoSuchFile = "No such file or directory";
-const std::string kNoSuchFolder = "No such file or directory";
-#endif
+using test_support::kNoSuchFile;
+using test_support::kNoSuchFolder;
 
 const std::vector<Situation>& Situations() {
   static const std::vector<Situation> situations{

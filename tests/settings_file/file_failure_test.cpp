@@ -12,6 +12,7 @@
 #include "settings_file/record_file.h"
 #include "settings_file/settings_file.h"
 #include "support/failing_record_file.h"
+#include "support/system_reasons.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
 #include "settings_file/wide_text.h"
@@ -51,11 +52,7 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const std::files
   EXPECT_NE(error.Detail().find(reason), std::string::npos) << error.Detail();
 }
 
-#ifdef _WIN32
-const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
-#else
-const std::string kNoSuchFolder = "No such file or directory";
-#endif
+using test_support::kNoSuchFolder;
 
 class FileFailureTest : public ::testing::Test {
  protected:
