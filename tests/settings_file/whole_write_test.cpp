@@ -24,6 +24,7 @@
 
 #include "errors/run_time_error.h"
 #include "settings_file/record_file.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -297,7 +298,7 @@ TEST_F(RealLockTest, TheLockNeverStopsTheGameReadingOrWritingTheRecords) {
 }
 
 #ifndef _WIN32
-constexpr auto kBound = std::chrono::seconds(30);
+constexpr auto kBound = test_support::kPatience;
 
 // Waits, bounded, for a byte on fd; false if none came.
 bool ByteCame(int fd) {
