@@ -15,6 +15,7 @@
 #include "editor/layout.h"
 #include "qt/form1_window.h"
 #include "support/qt_waits.h"
+#include "support/sample_files.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
@@ -80,8 +81,7 @@ class TestForm1Window : public QObject {
   void init() {
     m_folder = std::make_unique<test_support::TempFolder>();
     m_file = *m_folder / "settings.ini";
-    test_support::WriteBytes(m_file, {0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22, 0x78, 0x00,
-                                      0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33});
+    test_support::WriteBytes(m_file, test_support::kEdgeValues);
     m_script = Script{};
     m_window = std::make_unique<Form1Window>(m_script.Chooser(), m_script.Reporter());
     m_window->show();

@@ -13,26 +13,22 @@
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
 #include "support/qt_waits.h"
+#include "support/sample_files.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
 using qt_front_end::Form1Window;
 using test_support::Bytes;
+using test_support::kChanged;
+using test_support::kCreated;
+using test_support::kLoaded;
+using test_support::kOverwritten;
 using test_support::kPatienceMs;
 using test_support::ModalGuard;
 using test_support::Native;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Records 2, 3, 5, 6 and 7 hold 10, 20, 5, 6 and 7.
-const Bytes kLoaded{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded once another program has written 30 into record 5.
-const Bytes kChanged{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 30, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kChanged after a Save with "21" typed into "Current level:".
-const Bytes kOverwritten{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded created anew after it was deleted.
-const Bytes kCreated{0, 0, 10, 0, 21, 0, 0, 0, 5, 0, 6, 0, 7, 0};
 
 // What the question showed, once answered with keys.
 struct Asked {

@@ -16,6 +16,7 @@
 #include "errors/run_time_error.h"
 #include "support/patience.h"
 #include "support/row_name.h"
+#include "support/sample_files.h"
 #include "support/temp_folder.h"
 #include "win32/dialogs.h"
 #include "win32/main_window.h"
@@ -25,20 +26,16 @@ namespace {
 
 using editor::ControlId;
 using test_support::Bytes;
+using test_support::kChanged;
+using test_support::kCreated;
+using test_support::kLoaded;
+using test_support::kOverwritten;
 using test_support::kPatienceMs;
 using test_support::ReadBytes;
 using test_support::WindowDriver;
 using test_support::WriteBytes;
 namespace fs = std::filesystem;
 
-// Records 2, 3, 5, 6 and 7 hold 10, 20, 5, 6 and 7.
-const Bytes kLoaded{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded once another program has written 30 into record 5.
-const Bytes kChanged{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 30, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kChanged after a Save with "21" typed into "Current level:".
-const Bytes kOverwritten{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded created anew after it was deleted.
-const Bytes kCreated{0, 0, 10, 0, 21, 0, 0, 0, 5, 0, 6, 0, 7, 0};
 // How often the question is looked for.
 constexpr UINT kPollMs = 50;
 
