@@ -25,12 +25,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace test_support::save_question;
 using editor::ControlId;
 using editor::Form1;
 using settings_file::SettingsValues;
 using test_support::Bytes;
-using test_support::kLoaded;
-using test_support::kOverwritten;
 using test_support::ReadBytes;
 using test_support::ScriptedView;
 using test_support::TempFolder;

@@ -19,14 +19,11 @@
 using editor::ControlId;
 using qt_front_end::Form1Window;
 using test_support::Bytes;
-using test_support::kChanged;
-using test_support::kCreated;
-using test_support::kLoaded;
-using test_support::kOverwritten;
 using test_support::kPatienceMs;
 using test_support::ModalGuard;
 using test_support::Native;
 namespace fs = std::filesystem;
+using namespace test_support::save_question;
 
 namespace {
 

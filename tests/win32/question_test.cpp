@@ -26,15 +26,12 @@ namespace {
 
 using editor::ControlId;
 using test_support::Bytes;
-using test_support::kChanged;
-using test_support::kCreated;
-using test_support::kLoaded;
-using test_support::kOverwritten;
 using test_support::kPatienceMs;
 using test_support::ReadBytes;
 using test_support::WindowDriver;
 using test_support::WriteBytes;
 namespace fs = std::filesystem;
+using namespace test_support::save_question;
 
 // How often the question is looked for.
 constexpr UINT kPollMs = 50;
