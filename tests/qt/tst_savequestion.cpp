@@ -58,10 +58,8 @@ class TestSaveQuestion : public QObject {
     Asked asked;
     // Runs inside the question's own event loop, which holds up the click until it closes.
     QTimer::singleShot(0, this, [&] {
-      QVERIFY(QTest::qWaitFor(
-          [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-          kPatienceMs));
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      auto* box = test_support::ShownModal<QMessageBox>();
+      QVERIFY(box != nullptr);
       box->activateWindow();
       QVERIFY(QTest::qWaitFor([&] { return box->isActiveWindow(); }, kPatienceMs));
       asked.title = box->windowTitle();
@@ -232,10 +230,8 @@ class TestSaveQuestion : public QObject {
     const ModalGuard guard;
     QString shown;
     QTimer::singleShot(0, this, [&] {
-      QVERIFY(QTest::qWaitFor(
-          [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-          kPatienceMs));
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* dialog = test_support::ShownModal<QFileDialog>();
+      QVERIFY(dialog != nullptr);
       shown = dialog->directory().absolutePath();
       dialog->reject();
     });

@@ -28,6 +28,14 @@ inline void Retype(QLineEdit* box, const QString& text) {
   QTest::keyClicks(box, text);
 }
 
+// The modal dialog of type T once it is shown, or nullptr when none came within the patience.
+template <typename T>
+[[nodiscard]] T* ShownModal() {
+  (void)QTest::qWaitFor(
+      [] { return qobject_cast<T*>(QApplication::activeModalWidget()) != nullptr; }, kPatienceMs);
+  return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
 // Calls answer with the modal dialog of type T as soon as it is shown, unless owner, which lives
 // no longer than the test, has gone by then.
 template <typename T>
