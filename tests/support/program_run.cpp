@@ -232,8 +232,8 @@ std::vector<char*> ArgumentVector(const std::filesystem::path& program,
   return argv;
 }
 
-// Waits for child until deadline, killing it then; returns its wait status, and whether it ended
-// in time.
+}  // namespace
+
 int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool& inTime) {
   int status = 0;
   pid_t done = 0;
@@ -248,8 +248,6 @@ int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool&
   }
   return status;
 }
-
-}  // namespace
 
 ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments, const RunOptions& options) {

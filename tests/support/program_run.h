@@ -1,5 +1,10 @@
 #pragma once
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -39,6 +44,13 @@ struct RunOptions {
 // returns each one's exit status once all have ended (-1 for one that had to be killed).
 [[nodiscard]] std::vector<int> RunAtOnce(const std::filesystem::path& program,
                                          const std::vector<std::vector<std::string>>& arguments);
+
+#ifndef _WIN32
+// Waits for child until deadline, killing it then; returns its wait status, and whether it ended
+// in time.
+[[nodiscard]] int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline,
+                            bool& inTime);
+#endif
 
 // The program at relative from the folder of the running test executable.
 [[nodiscard]] std::filesystem::path BesideTheTests(const std::filesystem::path& relative);
