@@ -13,20 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
+#include "support/program_run.h"
+#include "support/row_name.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using cli_test::ProgramRun;
-using cli_test::RunOptions;
 using test_support::Bytes;
+using test_support::ProgramRun;
 using test_support::ReadBytes;
+using test_support::RunOptions;
 using test_support::TempFolder;
 using test_support::WriteBytes;
+
+// settings-ini as built beside these tests.
+fs::path SettingsIniProgram() { return test_support::BesideTheTests(SIE_PROGRAM_FROM_TESTS); }
 
 // Records 2, 3, 5, 6 and 7 hold 1, 20, 5, 10 and 2; 0xEE marks the bytes no command may touch.
 const Bytes kFile{0xEE, 0xEE, 1, 0, 20, 0, 0xEE, 0xEE, 5, 0, 10, 0, 2, 0, 0xEE, 0xEE};
@@ -63,7 +67,7 @@ class SettingsIni {
  public:
   [[nodiscard]] static ProgramRun Run(const std::vector<std::string>& arguments,
                                       const RunOptions& options = {}) {
-    ProgramRun run = cli_test::RunProgram(cli_test::SettingsIniProgram(), arguments, options);
+    ProgramRun run = test_support::RunProgram(SettingsIniProgram(), arguments, options);
     EXPECT_EQ(run.failure, "");
     return run;
   }
@@ -264,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             Usage("unexpected argument 'SN'")},
         Row{"Version", {"--version"}, 0, "settings-ini 1.0.0\n", ""}),
-    [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
   for (const std::vector<std::string>& arguments :
@@ -359,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberRow{"EmptyIsZero", "", 0}, NumberRow{"NoNumberIsZero", "abc", 0},
         NumberRow{"NoHexadecimal", "0x10", 0}, NumberRow{"Lowest", "-32768", 0x8000},
         NumberRow{"Highest", "32767", 0x7FFF}, NumberRow{"CommaIsNoSeparator", "1,5", 1}),
-    [](const ::testing::TestParamInfo<NumberRow>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(CopyTest, ShowsOutputHandedToSetCopiesThePreset) {
   TempFolder folder;
@@ -485,7 +489,7 @@ TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
       runs.push_back({"set", path, "STI=" + value, "SCL=" + value, "SN=" + value, "SMT=" + value,
                       "SLI=" + value});
     }
-    const std::vector<int> statuses = cli_test::RunAtOnce(cli_test::SettingsIniProgram(), runs);
+    const std::vector<int> statuses = test_support::RunAtOnce(SettingsIniProgram(), runs);
     EXPECT_EQ(statuses, std::vector<int>(kCopies, 0)) << "round " << round;
     const Bytes after = ReadBytes(file);
     ASSERT_EQ(after.size(), kFile.size());
@@ -584,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
                                            LimitRow{"StandardErrorClosed", false, true},
                                            LimitRow{"StandardErrorClosedSignalIgnored", true,
                                                     true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         test_support::RowName());
 
 TEST(FullDiskTest, ResultsThatCannotBeWrittenOutAreAFailure) {
   TempFolder folder;

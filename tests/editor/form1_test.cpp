@@ -6,6 +6,7 @@
 
 #include "errors/run_time_error.h"
 #include "settings_file/record_rules.h"
+#include "support/sample_files.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
 
@@ -19,8 +20,7 @@ using test_support::ScriptedView;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-const Bytes kFirstFile{0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22,
-                       0x78, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33};
+const Bytes& kFirstFile = test_support::kEdgeValues;
 
 class Form1Test : public ::testing::Test {
  protected:

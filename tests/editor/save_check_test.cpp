@@ -12,7 +12,9 @@
 #include "editor/form1.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
-#include "support/other_program.h"
+#include "support/program_run.h"
+#include "support/row_name.h"
+#include "support/sample_files.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
 
@@ -23,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace test_support::save_question;
 using editor::ControlId;
 using editor::Form1;
 using settings_file::SettingsValues;
@@ -32,10 +35,6 @@ using test_support::ScriptedView;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-// Records 2, 3, 5, 6 and 7 hold 10, 20, 5, 6 and 7; records 1, 4 and 8 are no box's.
-const Bytes kLoaded{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded after a Save of the boxes with "21" typed into "Current level:".
-const Bytes kSaved{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
 const std::vector<std::string> kTypedBoxes{"10", "21", "5", "6", "7"};
 constexpr std::array kBoxes{ControlId::txtSTI, ControlId::txtSCL, ControlId::txtSN,
                             ControlId::txtSMT, ControlId::txtSLI};
@@ -73,20 +72,20 @@ void PrintTo(const CheckCase& row, std::ostream* out) { *out << row.name; }
 const Bytes kOtherFile(20, 0x55);
 
 const std::array kCheckCases{
-    CheckCase{"NoChange", [](const fs::path&) {}, nullptr, false, {}, kSaved, kTypedBoxes},
+    CheckCase{"NoChange", [](const fs::path&) {}, nullptr, false, {}, kOverwritten, kTypedBoxes},
     CheckCase{"RecordTwoChanged",
               [](const fs::path& f) { WriteRecord(f, 2, 30); },
               "&Overwrite",
               false,
               {"Interval of main timer ('form1'): 30 in the file, 10 when loaded."},
-              kSaved,
+              kOverwritten,
               kTypedBoxes},
     CheckCase{"RecordThreeChangedWhereTheUserTypedToo",
               [](const fs::path& f) { WriteRecord(f, 3, 30); },
               "&Overwrite",
               false,
               {"Current level: 30 in the file, 20 when loaded."},
-              kSaved,
+              kOverwritten,
               kTypedBoxes},
     CheckCase{"RecordFiveChangedAndReloaded",
               [](const fs::path& f) { WriteRecord(f, 5, 30); },
@@ -107,14 +106,14 @@ const std::array kCheckCases{
               "&Overwrite",
               false,
               {"Interval of timer on 'form4': -30 in the file, 7 when loaded."},
-              kSaved,
+              kOverwritten,
               kTypedBoxes},
     CheckCase{"ChangedToWhatTheUserTyped",
               [](const fs::path& f) { WriteRecord(f, 3, 21); },
               nullptr,
               false,
               {},
-              kSaved,
+              kOverwritten,
               kTypedBoxes},
     CheckCase{"TwoRecordsChanged",
               [](const fs::path& f) {
@@ -156,7 +155,7 @@ const std::array kCheckCases{
               false,
               {},
               [] {
-                Bytes grown = kSaved;
+                Bytes grown = kOverwritten;
                 grown.insert(grown.end(), 4, 0x44);
                 return grown;
               }(),
@@ -281,9 +280,7 @@ TEST_P(SaveCheckTest, AsksOnlyWhenAnotherProgramsChangeWouldBeLostAndDoesWhatThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SaveCheckTest, ::testing::ValuesIn(kCheckCases),
-                         [](const ::testing::TestParamInfo<CheckCase>& row) {
-                           return std::string(row.param.name);
-                         });
+                         test_support::RowName());
 
 TEST_F(SaveCheck, TheQuestionReadsPlainlyAndAfterASaveSpeaksOfTheLastSave) {
   WriteRecord(file, 5, 30);
@@ -322,7 +319,7 @@ TEST_F(SaveCheck, CancelKeepsTheBaseSoTheNextSaveAsksAgainAndOverwriteEndsTheQue
   form.Save();
   form.Save();
   EXPECT_EQ(view.questions.size(), 2U);
-  EXPECT_EQ(ReadBytes(file), kSaved);
+  EXPECT_EQ(ReadBytes(file), kOverwritten);
   form.Save();
   EXPECT_EQ(view.questions.size(), 2U) << "nothing has changed since the Overwrite";
   EXPECT_TRUE(view.reports.empty());
@@ -357,7 +354,7 @@ TEST_F(SaveCheck, AReloadAfterTheFileWasDeletedWhileAskingIsReportedAndCreatesNo
   view.choices.emplace_back("&Overwrite");
   form.Save();
   EXPECT_EQ(view.questions.size(), 2U) << "the base is still the loaded values";
-  EXPECT_EQ(ReadBytes(file), kSaved);
+  EXPECT_EQ(ReadBytes(file), kOverwritten);
 }
 
 #ifdef _WIN32
@@ -392,7 +389,7 @@ TEST_F(SaveCheck, NoHandleOnTheFileIsOpenWhileTheQuestionWaits) {
   form.Save();
   ASSERT_TRUE(heldWhileAsking.has_value());
   EXPECT_FALSE(*heldWhileAsking);
-  EXPECT_EQ(ReadBytes(file), kSaved);
+  EXPECT_EQ(ReadBytes(file), kOverwritten);
 }
 
 TEST(SaveCheckOverflowTest, AnOverflowIsReportedBeforeTheFileIsEvenOpened) {
@@ -431,7 +428,7 @@ TEST_F(SaveCheck, AChangeByASecondRealProcessIsNoticedAndOverwrittenOnlyWhenAnsw
   EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 30)) << "Cancel keeps the other program's value";
   view.choices.emplace_back("&Overwrite");
   form.Save();
-  EXPECT_EQ(ReadBytes(file), kSaved);
+  EXPECT_EQ(ReadBytes(file), kOverwritten);
   EXPECT_TRUE(view.reports.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "errors/run_time_error.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LargestRoundedDown", "32767.4", 32767},
         ParseCase{"SmallestRoundedUp", "-32768.5", -32768},
         ParseCase{"ManyDigits", "00000000000000000000000000000000000000012", 12}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 class ParseValueOverflowTest : public ::testing::TestWithParam<std::string> {};
 

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/row_name.h"
+
 namespace {
 
 using errors::ErrorCode;
@@ -100,6 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "a\\xC0\\xAFb"},
         PrintableRow{"EncodedSurrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
         PrintableRow{"BeyondUnicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace faults {
 namespace {
 
 namespace fs = std::filesystem;
-using errors::ErrorCode;
 using settings_file::OpenMode;
 using settings_file::RecordFile;
 
@@ -26,49 +25,6 @@ const std::array kInjectedSaveFaults{
     InjectedFault{"FailingClose", Step::Close, 57, "Input/output error", kSaved},
 };
 
-// The real file, failing once at one step as the OS would.
-class FaultyFile final : public RecordFile {
- public:
-  FaultyFile(std::unique_ptr<RecordFile> real, fs::path path, Step failing)
-      : m_real(std::move(real)), m_path(std::move(path)), m_failing(failing) {}
-
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    Fail(Step::Read, ErrorCode::DeviceIoError, "Input/output error");
-    return m_real->ReadAt(offset, buffer);
-  }
-  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
-    // At the third record: its first byte reaches the disk, then the disk is full.
-    if (m_failing == Step::ShortWrite && !m_failed && offset == settings_file::RecordOffset(5)) {
-      m_real->WriteAt(offset, bytes.first(1));
-      Fail(Step::ShortWrite, ErrorCode::DiskFull, "No space left on device");
-    }
-    m_real->WriteAt(offset, bytes);
-  }
-  void Flush() override {
-    Fail(Step::Flush, ErrorCode::DeviceIoError, "Input/output error");
-    m_real->Flush();
-  }
-  void Close() override {
-    m_real->Close();
-    Fail(Step::Close, ErrorCode::DeviceIoError, "Input/output error");
-  }
-  std::uint64_t Length() override { return m_real->Length(); }
-  void SetLength(std::uint64_t length) override { m_real->SetLength(length); }
-  bool TryLock() override { return m_real->TryLock(); }
-
- private:
-  void Fail(Step step, ErrorCode code, std::string_view reason) {
-    if (step == m_failing && !m_failed) {
-      m_failed = true;
-      throw settings_file::FileError(code, m_path, reason);
-    }
-  }
-  std::unique_ptr<RecordFile> m_real;
-  fs::path m_path;
-  Step m_failing;
-  bool m_failed = false;
-};
-
 }  // namespace
 
 std::span<const InjectedFault> InjectedSaveFaults() { return kInjectedSaveFaults; }
@@ -79,7 +35,7 @@ settings_file::RecordFileOpener Injector::Opener() {
     if (!armed) {
       return real;
     }
-    return std::make_unique<FaultyFile>(std::move(real), path, step);
+    return std::make_unique<test_support::FailingRecordFile>(std::move(real), path, step);
   };
 }
 

@@ -12,6 +12,7 @@
 #include "errors/run_time_error.h"
 #include "fault_files.h"
 #include "settings_file/record_rules.h"
+#include "support/failing_record_file.h"
 
 // The faults the suite causes, as tables that the core's and every front end's tests run; the Save
 // and Load rows are each platform's own, the injected ones are shared.
@@ -44,7 +45,7 @@ struct LoadFault {
 [[nodiscard]] std::span<const LoadFault> LoadFaults();
 
 // The step at which an injected file fails as the OS would.
-enum class Step { Read, ShortWrite, Flush, Close };
+using Step = test_support::FailingRecordFile::Step;
 
 // A Save whose file fails midway, injected through the file layer's seam.
 struct InjectedFault {
@@ -70,14 +71,6 @@ void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file
 // One report among reports, with the error's number, the path quoted and the OS's reason.
 void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
                      const std::filesystem::path& path, const std::string& reason);
-
-// Names the rows of a table of cases by their name field.
-struct RowName {
-  template <typename Row>
-  std::string operator()(const ::testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
 
 void PrintTo(const SaveFault& fault, std::ostream* out);
 void PrintTo(const LoadFault& fault, std::ostream* out);

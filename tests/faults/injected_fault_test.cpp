@@ -7,6 +7,7 @@
 
 #include "fault_cases.h"
 #include "fault_scenario.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST_P(InjectedSaveFaultTest, IsReportedNeverAsSuccessAndTheNextSaveMendsTheFile
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InjectedSaveFaultTest,
-                         ::testing::ValuesIn(faults::InjectedSaveFaults()), faults::RowName());
+                         ::testing::ValuesIn(faults::InjectedSaveFaults()),
+                         test_support::RowName());
 
 TEST(InjectedLoadFaultTest, AFailingReadKeepsTheWindowAsItWas) {
   faults::Injector injector{.armed = false, .step = faults::Step::Read};

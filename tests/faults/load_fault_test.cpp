@@ -3,6 +3,7 @@
 
 #include "fault_cases.h"
 #include "fault_scenario.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -41,6 +42,6 @@ TEST_P(LoadFaultTest, IsReportedAtOnceCreatesNothingAndKeepsTheWindowAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LoadFaultTest, ::testing::ValuesIn(faults::LoadFaults()),
-                         faults::RowName());
+                         test_support::RowName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "fault_cases.h"
 #include "fault_scenario.h"
+#include "support/row_name.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_P(SaveFaultTest, IsReportedWithThePathAndReasonAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(faults::SaveFaults()),
-                         faults::RowName());
+                         test_support::RowName());
 
 // While Save's question waits, another program puts a link to a device where the file was.
 struct DeviceWhileAsking {
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceWhileAsking{"Create",
                                         [](const faults::FaultFiles& f) { fs::remove(f.file); },
                                         "&Create"}),
-    faults::RowName());
+    test_support::RowName());
 
 TEST(SaveInPlaceTest, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
   // The file is written where it stands, never replaced through a new file beside it.

@@ -21,7 +21,6 @@
 #include "fault_cases.h"
 #include "fault_files.h"
 #include "qt/form1_window.h"
-#include "settings_file/file_error.h"
 #include "support/qt_waits.h"
 
 using editor::ControlId;
@@ -34,10 +33,7 @@ namespace {
 constexpr std::array kBoxes{ControlId::txtSTI, ControlId::txtSCL, ControlId::txtSN,
                             ControlId::txtSMT, ControlId::txtSLI};
 using test_support::kPatienceMs;
-
-QString Native(const fs::path& path) {
-  return QString::fromUtf8(settings_file::PathText(path).c_str());
-}
+using test_support::Native;
 
 // What a message box showed while an action ran, after it was dismissed with Enter; a question
 // before it, answered with the button labelled answer, is kept apart.

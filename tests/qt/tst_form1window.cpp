@@ -15,6 +15,7 @@
 #include "editor/layout.h"
 #include "qt/form1_window.h"
 #include "support/qt_waits.h"
+#include "support/sample_files.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
@@ -22,6 +23,8 @@ using qt_front_end::Form1Window;
 using test_support::Activate;
 using test_support::Bytes;
 using test_support::kPatienceMs;
+using test_support::ModalGuard;
+using test_support::Native;
 using test_support::WhenModalShown;
 
 namespace {
@@ -55,30 +58,6 @@ struct Script {
   }
 };
 
-QString Native(const std::filesystem::path& path) {
-  return QString::fromStdU16String(path.u16string());
-}
-
-// Closes any modal dialog still open when a test's own answer never came, so a broken dialog
-// fails the test instead of hanging it.
-class ModalGuard : public QObject {
- public:
-  ModalGuard() {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      while (QWidget* modal = QApplication::activeModalWidget()) {
-        fired = true;
-        modal->close();
-      }
-    });
-    m_timer.start(kPatienceMs);
-  }
-  bool fired = false;
-
- private:
-  QTimer m_timer;
-};
-
 }  // namespace
 
 class TestForm1Window : public QObject {
@@ -102,8 +81,7 @@ class TestForm1Window : public QObject {
   void init() {
     m_folder = std::make_unique<test_support::TempFolder>();
     m_file = *m_folder / "settings.ini";
-    test_support::WriteBytes(m_file, {0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22, 0x78, 0x00,
-                                      0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33});
+    test_support::WriteBytes(m_file, test_support::kEdgeValues);
     m_script = Script{};
     m_window = std::make_unique<Form1Window>(m_script.Chooser(), m_script.Reporter());
     m_window->show();

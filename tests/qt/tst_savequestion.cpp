@@ -12,27 +12,20 @@
 
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
+#include "support/qt_waits.h"
+#include "support/sample_files.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
 using qt_front_end::Form1Window;
 using test_support::Bytes;
+using test_support::kPatienceMs;
+using test_support::ModalGuard;
+using test_support::Native;
 namespace fs = std::filesystem;
+using namespace test_support::save_question;
 
 namespace {
-
-// Records 2, 3, 5, 6 and 7 hold 10, 20, 5, 6 and 7.
-const Bytes kLoaded{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded once another program has written 30 into record 5.
-const Bytes kChanged{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 30, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kChanged after a Save with "21" typed into "Current level:".
-const Bytes kOverwritten{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded created anew after it was deleted.
-const Bytes kCreated{0, 0, 10, 0, 21, 0, 0, 0, 5, 0, 6, 0, 7, 0};
-// Far more than a message box needs to appear; only a hang reaches it.
-constexpr int kPatienceMs = 10000;
-
-QString Native(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
 
 // What the question showed, once answered with keys.
 struct Asked {
@@ -43,24 +36,6 @@ struct Asked {
   QString defaultButton;
   QString escapeButton;
   QWidget* parent = nullptr;
-};
-
-// Closes any modal dialog still open long after it should have been answered, so that a question
-// nobody could answer fails the test instead of hanging it.
-class ModalGuard {
- public:
-  ModalGuard() {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [] {
-      while (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
-      }
-    });
-    m_timer.start(2 * kPatienceMs);
-  }
-
- private:
-  QTimer m_timer;
 };
 
 }  // namespace
@@ -83,10 +58,8 @@ class TestSaveQuestion : public QObject {
     Asked asked;
     // Runs inside the question's own event loop, which holds up the click until it closes.
     QTimer::singleShot(0, this, [&] {
-      QVERIFY(QTest::qWaitFor(
-          [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
-          kPatienceMs));
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      auto* box = test_support::ShownModal<QMessageBox>();
+      QVERIFY(box != nullptr);
       box->activateWindow();
       QVERIFY(QTest::qWaitFor([&] { return box->isActiveWindow(); }, kPatienceMs));
       asked.title = box->windowTitle();
@@ -257,10 +230,8 @@ class TestSaveQuestion : public QObject {
     const ModalGuard guard;
     QString shown;
     QTimer::singleShot(0, this, [&] {
-      QVERIFY(QTest::qWaitFor(
-          [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-          kPatienceMs));
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* dialog = test_support::ShownModal<QFileDialog>();
+      QVERIFY(dialog != nullptr);
       shown = dialog->directory().absolutePath();
       dialog->reject();
     });

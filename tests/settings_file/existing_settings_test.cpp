@@ -14,6 +14,7 @@
 #include "errors/run_time_error.h"
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
+#include "support/system_reasons.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -20,6 +20,8 @@
 #include "settings_file/existing_settings.h"
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
+#include "support/failing_record_file.h"
+#include "support/system_reasons.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
 #include "platform/windows/wide_text.h"
@@ -61,13 +63,8 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const fs::path& 
   EXPECT_NE(error.Detail().find(reason), std::string::npos) << error.Detail();
 }
 
-#ifdef _WIN32
-const std::string kNoSuchFile = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
-const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
-#else
-const std::string kNoSuchFile = "No such file or directory";
-const std::string kNoSuchFolder = "No such file or directory";
-#endif
+using test_support::kNoSuchFile;
+using test_support::kNoSuchFolder;
 
 constexpr std::array kModes{OpenMode::Load, OpenMode::WriteAnew, OpenMode::UpdateExisting,
                             OpenMode::ViewExisting};
@@ -346,46 +343,7 @@ TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
 #endif
 
 // A file that fails on purpose at one step, standing in for the operating system.
-class FailingFile final : public settings_file::RecordFile {
- public:
-  enum class Step { None, Read, Write, ShortWrite, Flush };
-  explicit FailingFile(Step failing) : m_failing(failing) {}
-
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    Fail(Step::Read);
-    std::memset(buffer.data(), 0x11, buffer.size());
-    reads.push_back(offset);
-    return buffer.size();
-  }
-  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
-    Fail(Step::Write);
-    if (m_failing == Step::ShortWrite && offset == 8) {
-      throw RunTimeError(ErrorCode::DeviceIoError, "the system wrote nothing");
-    }
-    writes.push_back(offset);
-    (void)bytes;
-  }
-  void Flush() override {
-    Fail(Step::Flush);
-    flushed = true;
-  }
-  void Close() override {}
-  std::uint64_t Length() override { return 20; }
-  void SetLength(std::uint64_t) override {}
-  bool TryLock() override { return true; }
-
-  std::vector<std::uint64_t> reads;
-  std::vector<std::uint64_t> writes;
-  bool flushed = false;
-
- private:
-  void Fail(Step step) const {
-    if (step == m_failing) {
-      throw RunTimeError(ErrorCode::DeviceIoError, "injected");
-    }
-  }
-  Step m_failing;
-};
+using FailingFile = test_support::FailingRecordFile;
 
 // Whatever the order of the values given.
 const std::vector<settings_file::RecordValue> kAllFive{{7, 1}, {5, 1}, {2, 1}, {6, 1}, {3, 1}};

@@ -25,6 +25,7 @@
 #include "errors/run_time_error.h"
 #include "settings_file/existing_settings.h"
 #include "settings_file/record_rules.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -298,7 +299,7 @@ TEST_F(RealLockTest, TheLockNeverStopsTheGameReadingOrWritingTheRecords) {
 }
 
 #ifndef _WIN32
-constexpr auto kBound = std::chrono::seconds(30);
+constexpr auto kBound = test_support::kPatience;
 
 // Waits, bounded, for a byte on fd; false if none came.
 bool ByteCame(int fd) {

@@ -5,16 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 
-namespace test_support {
+#include "support/patience.h"
 
-// How long a test waits for what happens asynchronously (a window activated, a dialog shown, a
-// dialog's file list filled by its worker thread): far more than it takes on a machine busy with
-// other builds, so that only a hang reaches it. Tests wait with QTest::qWaitFor, not QTRY_*: from
-// Qt 6.8 those macros narrow their timeout to int inside the test's own code, which -Wconversion
-// refuses whatever type the timeout has.
-inline constexpr int kPatienceMs = 30000;
+// Tests wait with QTest::qWaitFor and kPatienceMs, not QTRY_*: from Qt 6.8 those macros narrow
+// their timeout to int inside the test's own code, which -Wconversion refuses whatever type the
+// timeout has.
+namespace test_support {
 
 // Keys typed by a user reach the active window only; makes widget's window that window.
 [[nodiscard]] inline bool Activate(QWidget* widget) {
@@ -27,6 +26,14 @@ inline void Retype(QLineEdit* box, const QString& text) {
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Delete);
   QTest::keyClicks(box, text);
+}
+
+// The modal dialog of type T once it is shown, or nullptr when none came within the patience.
+template <typename T>
+[[nodiscard]] T* ShownModal() {
+  (void)QTest::qWaitFor(
+      [] { return qobject_cast<T*>(QApplication::activeModalWidget()) != nullptr; }, kPatienceMs);
+  return qobject_cast<T*>(QApplication::activeModalWidget());
 }
 
 // Calls answer with the modal dialog of type T as soon as it is shown, unless owner, which lives
@@ -43,6 +50,32 @@ void WhenModalShown(QObject* owner, const std::function<void(T*)>& answer) {
     }
   });
   poll->start();
+}
+
+// Closes any modal dialog still open when a test's own answer never came, so that a broken dialog
+// fails the test instead of hanging it. It waits twice the patience, so that a wait of the test's
+// own fails first and says what did not come.
+class ModalGuard : public QObject {
+ public:
+  ModalGuard() {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      while (QWidget* modal = QApplication::activeModalWidget()) {
+        fired = true;
+        modal->close();
+      }
+    });
+    m_timer.start(2 * kPatienceMs);
+  }
+  bool fired = false;
+
+ private:
+  QTimer m_timer;
+};
+
+// path as Qt shows it and takes it back.
+[[nodiscard]] inline QString Native(const std::filesystem::path& path) {
+  return QString::fromStdU16String(path.u16string());
 }
 
 }  // namespace test_support

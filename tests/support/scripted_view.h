@@ -34,6 +34,18 @@ inline std::size_t ScriptedAnswer(std::deque<std::string>& choices,
   return question.cancel;
 }
 
+// The next of answers, the files the Open dialog is to return; the dialog shown with none left is
+// a failure and is cancelled.
+inline std::filesystem::path ScriptedFile(std::deque<std::filesystem::path>& answers) {
+  if (answers.empty()) {
+    ADD_FAILURE() << "the Open dialog was shown with no answer scripted";
+    return {};
+  }
+  std::filesystem::path answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
 // A window that answers the Open dialog and the questions from scripts and records what the user
 // would see.
 class ScriptedView final : public editor::FormView {
@@ -51,13 +63,7 @@ class ScriptedView final : public editor::FormView {
     dialogFilters.assign(filters.begin(), filters.end());
     dialogFileNames.emplace_back(fileName);
     dialogFolders.push_back(folder);
-    if (answers.empty()) {
-      ADD_FAILURE() << "the dialog was shown with no answer scripted";
-      return {};
-    }
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return ScriptedFile(answers);
   }
   std::size_t Ask(const editor::Question& question) override {
     questions.push_back(question);

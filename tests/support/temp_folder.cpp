@@ -8,10 +8,16 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "support/patience.h"
+#ifndef _WIN32
+#include "support/program_run.h"
+#endif
 
 namespace test_support {
 
@@ -94,11 +100,12 @@ int RunAsNobody(const std::function<int()>& body) {
     }
     std::_Exit(result);
   }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+  if (child < 0) {
     return kChildFailed;
   }
-  return WEXITSTATUS(status);
+  bool inTime = false;
+  const int status = WaitUntil(child, std::chrono::steady_clock::now() + kPatience, inTime);
+  return inTime && WIFEXITED(status) ? WEXITSTATUS(status) : kChildFailed;
 }
 
 void OpenUpForNobody(const std::filesystem::path& path) {

@@ -36,7 +36,7 @@ void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 [[nodiscard]] bool BecomeNobody();
 // Runs body in a forked child as the unprivileged user nobody when the tests run as root, so
 // that file permissions hold; returns body's result, or kChildFailed when the child could not
-// drop its privileges or threw.
+// drop its privileges, threw, or had not ended once the patience was spent.
 inline constexpr int kChildFailed = 100;
 [[nodiscard]] int RunAsNobody(const std::function<int()>& body);
 // Lets every user read and enter path (a test's own folder), so nobody can work in it.

@@ -12,6 +12,7 @@
 #include "fault_cases.h"
 #include "platform/windows/wide_text.h"
 #include "scripted_dialogs.h"
+#include "support/row_name.h"
 #include "win32/main_window.h"
 #include "window_driver.h"
 
@@ -91,7 +92,7 @@ TEST_P(Win32SaveFaultTest, IsReportedWithThePathAndReasonAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Win32SaveFaultTest, ::testing::ValuesIn(faults::SaveFaults()),
-                         faults::RowName());
+                         test_support::RowName());
 
 class Win32LoadFaultTest : public ::testing::TestWithParam<faults::LoadFault> {};
 
@@ -110,7 +111,7 @@ TEST_P(Win32LoadFaultTest, IsReportedAndTheWindowStaysOnTheLastGoodFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Win32LoadFaultTest, ::testing::ValuesIn(faults::LoadFaults()),
-                         faults::RowName());
+                         test_support::RowName());
 
 class Win32InjectedSaveFaultTest : public ::testing::TestWithParam<faults::InjectedFault> {};
 
@@ -133,7 +134,8 @@ TEST_P(Win32InjectedSaveFaultTest, IsReportedNeverAsSuccessAndTheNextSaveMendsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Win32InjectedSaveFaultTest,
-                         ::testing::ValuesIn(faults::InjectedSaveFaults()), faults::RowName());
+                         ::testing::ValuesIn(faults::InjectedSaveFaults()),
+                         test_support::RowName());
 
 // The handles this process holds. Where GetProcessHandleCount says none (Wine has it as a stub),
 // each handle value is asked after in turn: a process numbers its handles from 4 up, reusing the

@@ -9,6 +9,7 @@
 #include "platform/windows/wide_text.h"
 #include "scripted_dialogs.h"
 #include "settings_file/file_error.h"
+#include "support/sample_files.h"
 #include "support/temp_folder.h"
 #include "win32/dialogs.h"
 #include "window_driver.h"
@@ -24,8 +25,7 @@ using test_support::ScriptedDialogs;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-const Bytes kFile{0x11, 0x11, 0xFB, 0xFF, 0x00, 0x00, 0x22, 0x22,
-                  0x78, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x33, 0x33};
+const Bytes& kFile = test_support::kEdgeValues;
 
 class MainWindowTest : public ::testing::Test {
  protected:

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
+#include "support/patience.h"
+#include "support/row_name.h"
+#include "support/sample_files.h"
 #include "support/temp_folder.h"
 #include "win32/dialogs.h"
 #include "win32/main_window.h"
@@ -23,22 +26,15 @@ namespace {
 
 using editor::ControlId;
 using test_support::Bytes;
+using test_support::kPatienceMs;
 using test_support::ReadBytes;
 using test_support::WindowDriver;
 using test_support::WriteBytes;
 namespace fs = std::filesystem;
+using namespace test_support::save_question;
 
-// Records 2, 3, 5, 6 and 7 hold 10, 20, 5, 6 and 7.
-const Bytes kLoaded{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded once another program has written 30 into record 5.
-const Bytes kChanged{0x11, 0x11, 10, 0, 20, 0, 0x22, 0x22, 30, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kChanged after a Save with "21" typed into "Current level:".
-const Bytes kOverwritten{0x11, 0x11, 10, 0, 21, 0, 0x22, 0x22, 5, 0, 6, 0, 7, 0, 0x33, 0x33};
-// kLoaded created anew after it was deleted.
-const Bytes kCreated{0, 0, 10, 0, 21, 0, 0, 0, 5, 0, 6, 0, 7, 0};
-// How often and how long the question is looked for: far longer than it takes to appear.
+// How often the question is looked for.
 constexpr UINT kPollMs = 50;
-constexpr int kPatienceMs = 20000;
 
 // The real question and report; the Open dialog answers from a script.
 class RealQuestion final : public win32::Dialogs {
@@ -204,9 +200,7 @@ TEST_P(Win32QuestionTest, TheTaskDialogNamesTheChangedBoxAndEachKeyDoesWhatItSay
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Win32QuestionTest, ::testing::ValuesIn(kKeyCases),
-                         [](const ::testing::TestParamInfo<KeyCase>& row) {
-                           return std::string(row.param.name);
-                         });
+                         test_support::RowName());
 
 // The first Load from a script, the next through the real Open dialog.
 class RealSecondOpen final : public win32::Dialogs {

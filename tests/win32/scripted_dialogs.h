@@ -27,13 +27,7 @@ class ScriptedDialogs final : public win32::Dialogs {
     shownFilters.assign(filters.begin(), filters.end());
     fileNames.emplace_back(fileName);
     folders.push_back(folder);
-    if (answers.empty()) {
-      ADD_FAILURE() << "the Open dialog was shown with no answer scripted";
-      return {};
-    }
-    auto answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return ScriptedFile(answers);
   }
   void ReportError(HWND owner, const errors::RunTimeError& error) override {
     owners.push_back(owner);

@@ -1,4 +1,4 @@
-#include "program_run.h"
+#include "support/program_run.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,11 +22,14 @@
 #include <array>
 #include <chrono>
 
-namespace cli_test {
+#include "settings_file/file_error.h"
+#include "support/patience.h"
+
+namespace test_support {
 
 namespace {
 
-constexpr auto kBound = std::chrono::seconds(60);
+constexpr auto kBound = kPatience;
 
 }  // namespace
 
@@ -208,10 +211,10 @@ std::vector<int> RunAtOnce(const std::filesystem::path& program,
   return statuses;
 }
 
-std::filesystem::path SettingsIniProgram() {
-  std::wstring self(MAX_PATH, L'\0');
+std::filesystem::path BesideTheTests(const std::filesystem::path& relative) {
+  std::wstring self(32768, L'\0');
   self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
-  return (std::filesystem::path(self).parent_path() / SIE_PROGRAM_FROM_TESTS).lexically_normal();
+  return (std::filesystem::path(self).parent_path() / relative).lexically_normal();
 }
 
 #else
@@ -229,8 +232,8 @@ std::vector<char*> ArgumentVector(const std::filesystem::path& program,
   return argv;
 }
 
-// Waits for child until deadline, killing it then; returns its wait status, and whether it ended
-// in time.
+}  // namespace
+
 int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool& inTime) {
   int status = 0;
   pid_t done = 0;
@@ -245,8 +248,6 @@ int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool&
   }
   return status;
 }
-
-}  // namespace
 
 ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments, const RunOptions& options) {
@@ -351,11 +352,22 @@ std::vector<int> RunAtOnce(const std::filesystem::path& program,
   return statuses;
 }
 
-std::filesystem::path SettingsIniProgram() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / SIE_PROGRAM_FROM_TESTS)
+std::filesystem::path BesideTheTests(const std::filesystem::path& relative) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / relative)
       .lexically_normal();
 }
 
 #endif
 
-}  // namespace cli_test
+int RunOtherProgram(const std::filesystem::path& file, int record, std::int16_t value) {
+#ifdef _WIN32
+  const std::filesystem::path writer = BesideTheTests("record_writer.exe");
+#else
+  const std::filesystem::path writer = BesideTheTests("record_writer");
+#endif
+  const ProgramRun run = RunProgram(
+      writer, {settings_file::PathText(file), std::to_string(record), std::to_string(value)});
+  return run.failure.empty() ? run.status : -1;
+}
+
+}  // namespace test_support

@@ -1,10 +1,16 @@
 #pragma once
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace cli_test {
+namespace test_support {
 
 // What a finished process left behind.
 struct ProgramRun {
@@ -29,7 +35,7 @@ struct RunOptions {
 };
 
 // Starts program with arguments (UTF-8), no standard input, and waits for it to exit, killing it
-// after a generous bound. Its output comes through pipes (POSIX) or temporary files (Windows).
+// once the patience is spent. Its output comes through pipes (POSIX) or temporary files (Windows).
 [[nodiscard]] ProgramRun RunProgram(const std::filesystem::path& program,
                                     const std::vector<std::string>& arguments,
                                     const RunOptions& options = {});
@@ -39,7 +45,19 @@ struct RunOptions {
 [[nodiscard]] std::vector<int> RunAtOnce(const std::filesystem::path& program,
                                          const std::vector<std::vector<std::string>>& arguments);
 
-// settings-ini as built beside these tests.
-[[nodiscard]] std::filesystem::path SettingsIniProgram();
+#ifndef _WIN32
+// Waits for child until deadline, killing it then; returns its wait status, and whether it ended
+// in time.
+[[nodiscard]] int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline,
+                            bool& inTime);
+#endif
 
-}  // namespace cli_test
+// The program at relative from the folder of the running test executable.
+[[nodiscard]] std::filesystem::path BesideTheTests(const std::filesystem::path& relative);
+
+// Runs record_writer, another process, to write value into record of file as the game would, and
+// waits for it to end; returns its exit code, or -1 when it could not be run or did not end.
+[[nodiscard]] int RunOtherProgram(const std::filesystem::path& file, int record,
+                                  std::int16_t value);
+
+}  // namespace test_support
