@@ -14,6 +14,7 @@
 
 #include "editor/layout.h"
 #include "qt/form1_window.h"
+#include "qt/title_bar.h"
 #include "support/qt_waits.h"
 #include "support/temp_folder.h"
 
@@ -151,10 +152,19 @@ class TestForm1Window : public QObject {
                QRect(rect.left, rect.top, rect.width, rect.height));
     }
     const editor::PixelSize client = editor::ClientSize(editor::Form1Description(), scale);
-    QCOMPARE(m_window->size(), QSize(client.width, client.height));
+    QCOMPARE(m_window->ClientArea()->size(), QSize(client.width, client.height));
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+    if (m_window->OwnTitleBar() == nullptr) {
+      QCOMPARE(m_window->size(), QSize(client.width, client.height));
+      QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+    } else {
+      // Wayland: the window is its title bar above the same client area, and nothing more.
+      QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+      QCOMPARE(m_window->OwnTitleBar()->geometry(),
+               QRect(0, 0, client.width, m_window->ClientArea()->y()));
+      QCOMPARE(m_window->size(), QSize(client.width, m_window->ClientArea()->y() + client.height));
+    }
   }
 
   void everyTextShowsWhole() {
