@@ -23,6 +23,7 @@
 #include "qt/form1_window.h"
 #include "settings_file/file_error.h"
 #include "support/qt_waits.h"
+#include "support/seatless_focus.h"
 
 using editor::ControlId;
 using faults::FaultFiles;

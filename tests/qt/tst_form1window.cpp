@@ -378,4 +378,5 @@ class TestForm1Window : public QObject {
 };
 
 QTEST_MAIN(TestForm1Window)
+#include "support/seatless_focus.h"
 #include "tst_form1window.moc"

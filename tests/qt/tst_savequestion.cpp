@@ -12,6 +12,7 @@
 
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
+#include "support/seatless_focus.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
