@@ -3,9 +3,11 @@
 # a time and repeat one alone. As gtest_discover_tests does for GoogleTest, the executable lists
 # them itself after each build.
 #   sie_discover_qt_tests(target [TIMEOUT seconds] [LABELS label...] [ENVIRONMENT name=value...]
-#                         [NAME name] [LAUNCHER command...] [FIXTURES fixture...])
+#                         [NAME name] [LAUNCHER command...] [FIXTURES fixture...]
+#                         [EXCLUDE function...])
 # NAME replaces the target's name in the tests' names, LAUNCHER runs each one through a command
-# of its own, and FIXTURES are the CTest fixtures each requires. sie_add_qt_gui_test, at the end,
+# of its own, FIXTURES are the CTest fixtures each requires, and the functions named in EXCLUDE
+# are left out. sie_add_qt_gui_test, at the end,
 # builds a window test and registers it so.
 #
 # Run as a script (cmake -DEXECUTABLE=... -DOUTPUT=... -P this file), it writes that list.
@@ -35,7 +37,8 @@ endif()
 set(SIE_QT_TEST_DISCOVERY ${CMAKE_CURRENT_LIST_FILE})
 
 function(sie_discover_qt_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;NAME" "LABELS;ENVIRONMENT;LAUNCHER;FIXTURES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;NAME"
+                        "LABELS;ENVIRONMENT;LAUNCHER;FIXTURES;EXCLUDE")
   if(NOT DEFINED arg_NAME)
     set(arg_NAME ${target})
   endif()
@@ -50,6 +53,7 @@ function(sie_discover_qt_tests target)
       VERBATIM)
     set_property(TARGET ${target} PROPERTY SIE_QT_TESTS_LISTED TRUE)
   endif()
+  string(JOIN "|" excluded ${arg_EXCLUDE})
   set(launcher "")
   foreach(word IN LISTS arg_LAUNCHER)
     string(APPEND launcher "\"${word}\" ")
@@ -71,6 +75,9 @@ function(sie_discover_qt_tests target)
 if(EXISTS \"${list_file}\")
   file(STRINGS \"${list_file}\" tests)
   foreach(test IN LISTS tests)
+    if(test MATCHES \"^(${excluded})(:|\$)\")
+      continue()
+    endif()
     add_test(\"${arg_NAME}.\${test}\" ${launcher}\"$<TARGET_FILE:${target}>\" \"\${test}\")
     set_tests_properties(\"${arg_NAME}.\${test}\" PROPERTIES${properties})
   endforeach()
@@ -84,9 +91,9 @@ endfunction()
 # A Qt window or dialog test: the executable, built as every target is, and its functions as tests
 # labelled gui, on the offscreen platform; where Weston is at hand (tests/wayland), each once more
 # as target@wayland.function, labelled wayland, on the Wayland platform in the shared Weston.
-#   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library...)
+#   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library... [NOT_ON_WAYLAND function...])
 function(sie_add_qt_gui_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;NOT_ON_WAYLAND")
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} Qt6::Test)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -96,6 +103,6 @@ function(sie_add_qt_gui_test target)
   if(SIE_WAYLAND_LAUNCHER)
     sie_discover_qt_tests(${target} NAME ${target}@wayland LABELS wayland TIMEOUT 120
                           ENVIRONMENT LC_ALL=C.UTF-8 LAUNCHER ${SIE_WAYLAND_LAUNCHER}
-                          FIXTURES ${SIE_WAYLAND_FIXTURE})
+                          FIXTURES ${SIE_WAYLAND_FIXTURE} EXCLUDE ${arg_NOT_ON_WAYLAND})
   endif()
 endfunction()

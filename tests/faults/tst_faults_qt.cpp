@@ -22,8 +22,8 @@
 #include "fault_files.h"
 #include "qt/form1_window.h"
 #include "settings_file/file_error.h"
+#include "support/qt_test_main.h"
 #include "support/qt_waits.h"
-#include "support/seatless_focus.h"
 
 using editor::ControlId;
 using faults::FaultFiles;
@@ -311,9 +311,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot drop to the unprivileged user\n");
     return 1;
   }
-  QApplication app(argc, argv);
-  TestFaultsThroughQt test;
-  return QTest::qExec(&test, argc, argv);
+  return test_support::RunQtTest<TestFaultsThroughQt>(argc, argv);
 }
 
 #include "tst_faults_qt.moc"

@@ -15,6 +15,7 @@
 #include "editor/layout.h"
 #include "qt/form1_window.h"
 #include "qt/title_bar.h"
+#include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 #include "support/temp_folder.h"
 
@@ -377,6 +378,5 @@ class TestForm1Window : public QObject {
   }
 };
 
-QTEST_MAIN(TestForm1Window)
-#include "support/seatless_focus.h"
+SIE_QTEST_MAIN(TestForm1Window)
 #include "tst_form1window.moc"

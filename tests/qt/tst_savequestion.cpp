@@ -12,7 +12,7 @@
 
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
-#include "support/seatless_focus.h"
+#include "support/qt_test_main.h"
 #include "support/temp_folder.h"
 
 using editor::ControlId;
@@ -267,5 +267,5 @@ class TestSaveQuestion : public QObject {
   }
 };
 
-QTEST_MAIN(TestSaveQuestion)
+SIE_QTEST_MAIN(TestSaveQuestion)
 #include "tst_savequestion.moc"

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
+#include <cstdlib>
 
 namespace test_support {
 
@@ -16,8 +18,7 @@ namespace test_support {
 class SeatlessFocus final : public QObject {
  public:
   static void InstallWhereNeeded() {
-    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) &&
-        QInputDevice::seatNames().isEmpty()) {
+    if (QInputDevice::seatNames().isEmpty()) {
       qApp->installEventFilter(new SeatlessFocus(qApp));
     }
   }
@@ -54,10 +55,26 @@ class SeatlessFocus final : public QObject {
   }
 };
 
+// What QTEST_MAIN does, on the offscreen platform and on Wayland alike.
+template <typename TestObject>
+int RunQtTest(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+  if (wayland) {
+    SeatlessFocus::InstallWhereNeeded();
+  }
+  TestObject test;
+  const int status = QTest::qExec(&test, argc, argv);
+  if (wayland) {
+    // Qt 6.4's Wayland client, when the machine is busy, now and then waits forever for its
+    // event threads as it disconnects; every test has run by then and nothing is left to write.
+    std::_Exit(status);
+  }
+  return status;
+}
+
 }  // namespace test_support
 
-namespace {
-// Included by a test's one source file, so that its QApplication starts with it.
-void InstallSeatlessFocusWhereNeeded() { test_support::SeatlessFocus::InstallWhereNeeded(); }
-}  // namespace
-Q_COREAPP_STARTUP_FUNCTION(InstallSeatlessFocusWhereNeeded)
+#define SIE_QTEST_MAIN(TestObject) \
+  int main(int argc, char* argv[]) { return test_support::RunQtTest<TestObject>(argc, argv); }
