@@ -134,20 +134,29 @@ void Form1Window::PlaceControls() {
 
 void Form1Window::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || m_frame != WindowFrame::OwnTitleBar ||
-      !isMaximized()) {
+  if (event->type() != QEvent::WindowStateChange || m_frame != WindowFrame::OwnTitleBar) {
     return;
   }
-  // A Wayland compositor may maximize any window (Weston's Super+Shift+M), and a maximized window
-  // must take the size it is given, which a fixed-size one cannot: it would be disconnected at its
-  // next frame. The window is mapped afresh instead, at its own size; its widgets stay as they are.
+  // A Wayland compositor may maximize any window or make it full screen (Weston's Super+Shift+M
+  // and Super+Shift+F). A maximized window must take the size it is given, which a fixed-size one
+  // cannot: it would be disconnected at its next frame. So the window is mapped afresh at its own
+  // size, its widgets as they are. Full screen is only undone for a window that has been shown at
+  // its own size, so that a compositor that shows every window full screen is not asked forever.
+  const bool fullScreen = isFullScreen() && m_shownAtItsOwnSize;
+  if (!isMaximized() && !fullScreen) {
+    return;
+  }
   hide();
-  setWindowState(windowState() & ~Qt::WindowMaximized);
+  setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  resize(minimumSize());
   show();
 }
 
 void Form1Window::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  if (!isMaximized() && !isFullScreen()) {
+    m_shownAtItsOwnSize = true;
+  }
   if (m_frame == WindowFrame::OwnTitleBar) {
     // Where nothing else draws the window's edge, the window draws it.
     QPainter painter(this);

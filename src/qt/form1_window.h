@@ -60,6 +60,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   WindowFrame m_frame;
   QWidget* m_client;
   TitleBar* m_titleBar = nullptr;
+  bool m_shownAtItsOwnSize = false;
   ChooseFile m_chooseFile;
   ShowError m_showError;
   AskQuestion m_ask;
