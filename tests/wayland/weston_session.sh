@@ -17,7 +17,7 @@ start_weston() {
     chmod 0755 "$folder"
     as_owner=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   fi
-  "${as_owner[@]}" setsid env -u WAYLAND_DISPLAY -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
+  "${as_owner[@]}" setsid env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
     weston --no-config --idle-time=0 --socket="$socket" --log="$runtime/weston.log" "$@" \
     </dev/null >"$folder/weston.out" 2>&1 &
   weston_pid=$!
