@@ -35,8 +35,21 @@ Qt::WindowFlags FlagsFor(WindowFrame frame) {
 
 }  // namespace
 
+QString AnyCasePattern(const QString& pattern) {
+  QString anyCase;
+  for (const QChar c : pattern) {
+    if (c.toLower() == c.toUpper()) {
+      anyCase += c;
+    } else {
+      anyCase += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    }
+  }
+  return anyCase;
+}
+
 QString NameFilter(const editor::FileFilter& filter) {
-  const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : ToQString(filter.pattern);
+  const QString pattern =
+      filter.pattern == "*.*" ? QStringLiteral("*") : AnyCasePattern(ToQString(filter.pattern));
   return ToQString(filter.description) + QStringLiteral(" (") + pattern + QStringLiteral(")");
 }
 

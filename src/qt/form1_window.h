@@ -69,7 +69,10 @@ class Form1Window final : public QWidget, public editor::FormView {
   editor::Form1 m_form;
 };
 
-// The Qt name filter for a filter entry: "*.*" means every file, as it does on Windows.
+// The Qt name filter for a filter entry. It matches as Windows matches: "*.*" means every file,
+// and a name in any case ("Setting.ini ([sS][eE]...)"); the dialogs show the description alone.
 [[nodiscard]] QString NameFilter(const editor::FileFilter& filter);
+// The glob pattern that matches what pattern matches, in any case: "[aA].[iI]" for "a.i".
+[[nodiscard]] QString AnyCasePattern(const QString& pattern);
 
 }  // namespace qt_front_end

@@ -222,7 +222,8 @@ class TestForm1Window : public QObject {
     QCOMPARE(m_window->Form().FilePath(), m_file);
     QCOMPARE(m_script.fileNames, QStringList{QString()});
     QCOMPARE(m_script.lastFilters,
-             (QStringList{"Setting.ini (settings.ini)", "All Files (*.*) (*)"}));
+             (QStringList{"Setting.ini ([sS][eE][tT][tT][iI][nN][gG][sS].[iI][nN][iI])",
+                          "All Files (*.*) (*)"}));
   }
 
   void cancelChangesNothing() {
@@ -342,7 +343,9 @@ class TestForm1Window : public QObject {
                       Qt::LeftButton);
     QVERIFY(!guard.fired);
     QCOMPARE(seenName, QString());
-    QCOMPARE(seenFilters, (QStringList{"Setting.ini (settings.ini)", "All Files (*.*) (*)"}));
+    QCOMPARE(seenFilters,
+             (QStringList{"Setting.ini ([sS][eE][tT][tT][iI][nN][gG][sS].[iI][nN][iI])",
+                          "All Files (*.*) (*)"}));
     QVERIFY(refusedMissing);
     QVERIFY2(refusal.contains(QStringLiteral("typo.ini")), qPrintable(refusal));
     QVERIFY(!std::filesystem::exists(*m_folder / "typo.ini"));
