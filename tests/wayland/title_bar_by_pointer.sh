@@ -105,12 +105,21 @@ left_out() {
   return 1
 }
 bar_y=$((top + 12))
-clicks=0
+clicks=0 batch=()
 for ((px = width - 1; px >= 0; px--)); do
-  left_out "$px" && continue
-  xdotool mousemove $((left + px)) "$bar_y" click 1
-  clicks=$((clicks + 1))
-  alive "after a click at $px,12 on the title bar"
+  left_out "$px" || batch+=("$px")
+  # Sixty-four clicks to one xdotool, then a look at the program.
+  if [ ${#batch[@]} -eq 64 ] || { [ "$px" -eq 0 ] && [ ${#batch[@]} -gt 0 ]; }; then
+    steps=()
+    for point in "${batch[@]}"; do
+      steps+=(mousemove $((left + point)) "$bar_y" click 1)
+    done
+    xdotool "${steps[@]}"
+    through_to_the_program
+    clicks=$((clicks + ${#batch[@]}))
+    alive "after the clicks at x ${batch[0]} to ${batch[-1]}, y 12 on the title bar"
+    batch=()
+  fi
 done
 echo "clicked $clicks points across the title bar"
 xdotool mousemove $((left + 150)) "$bar_y" click --repeat 2 --delay 80 1
