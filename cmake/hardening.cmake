@@ -1,6 +1,7 @@
 # Debian's hardening flags (dpkg-buildflags with hardening=+all) on Linux release builds, plus the
 # stack-clash and control-flow protection that GCC 12 offers. They apply to every target, so the
-# core and the front end inside a program are built as hardened as its main.cpp.
+# core and the front end inside a program are built as hardened as its main.cpp. The .deb's build
+# (build type None) takes them from dpkg-buildflags instead (debian/rules), so none comes twice.
 if(WIN32 OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
   return()
 endif()

@@ -20,6 +20,3 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # The tests run under Wine, its prefix kept inside the build folder.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-in-build ${CMAKE_BINARY_DIR}/wineprefix
     wine)
-
-# GCC 12 warns falsely (-Wrestrict, GCC bug 105329) inside std::string at -O3; -O2 is as good here.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for Release builds")

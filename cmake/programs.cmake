@@ -5,8 +5,8 @@ function(sie_set_up_programs)
   foreach(program IN LISTS ARGN)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(WIN32)
-      # The program's entry point calls win32::LoadDllsFromSystemFolderOnly() first.
-      target_link_libraries(${program} PRIVATE system_dlls)
+      # The program's entry point calls platform::LoadDllsFromSystemFolderOnly() first.
+      target_link_libraries(${program} PRIVATE windows_platform)
       # The same for the DLLs the .exe imports, resolved before its entry point runs; GNU ld 2.40
       # cannot write the load configuration that would carry this flag.
       if(MSVC)

@@ -65,13 +65,10 @@ std::array<std::int16_t, 5> Fields(const settings_file::SettingsValues& v) {
   return {v.STI, v.SCL, v.SN, v.SMT, v.SLI};
 }
 
-// A record reads as 0 unless both its bytes lie inside the file.
+// A record's value, the bytes past the end of the file reading as 0.
 std::int16_t RecordIn(const Bytes& bytes, std::size_t offset) {
-  if (offset + 2 > bytes.size()) {
-    return 0;
-  }
-  return static_cast<std::int16_t>(
-      static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8U)));
+  const auto at = [&](std::size_t i) { return i < bytes.size() ? bytes[i] : std::uint8_t{0}; };
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(at(offset) | (at(offset + 1) << 8U)));
 }
 
 bool IsRecordByte(std::size_t offset) {

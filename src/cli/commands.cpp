@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -15,7 +16,7 @@
 #include "settings_file/record_file.h"
 #include "settings_file/settings_file.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace cli {
@@ -29,7 +30,7 @@ struct ValueName {
   std::string_view name;
   std::string_view shortName;
   int record;
-  std::int16_t SettingsValues::*field;
+  settings_file::SettingsField field;
 };
 constexpr std::array kValueNames{
     ValueName{"main-timer-interval", "STI", settings_file::kRecordSTI, &SettingsValues::STI},
@@ -76,29 +77,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// text with its line feeds, returns and tabs written as \n, \r and \t, so a report stays on one
-// line.
-std::string OnOneLine(std::string_view text) {
-  std::string line;
-  for (const char c : text) {
-    switch (c) {
-      case '\n':
-        line += "\\n";
-        break;
-      case '\r':
-        line += "\\r";
-        break;
-      case '\t':
-        line += "\\t";
-        break;
-      default:
-        line += c;
-    }
-  }
-  return line;
-}
-
-std::string Quoted(std::string_view text) { return "'" + OnOneLine(text) + "'"; }
+std::string Quoted(std::string_view text) { return "'" + errors::Printable(text) + "'"; }
 
 bool SameName(std::string_view a, std::string_view b) {
   const auto lower = [](char c) {
@@ -119,7 +98,7 @@ const ValueName& Named(std::string_view name) {
 
 std::filesystem::path PathOf(const std::string& argument) {
 #ifdef _WIN32
-  return {settings_file::Wide(argument)};
+  return {platform::Wide(argument)};
 #else
   return {argument};
 #endif
@@ -173,7 +152,7 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::stri
     } catch (const errors::RunTimeError& error) {
       throw errors::RunTimeError(error.Code(),
                                  std::string(assignment.name->name) + " is given \"" +
-                                     OnOneLine(assignment.text) +
+                                     errors::Printable(assignment.text) +
                                      "\", which is outside the range -32768 to 32767.");
     }
   }
@@ -182,7 +161,7 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::stri
 
 Outcome UsageFailure(std::string_view reason) {
   Outcome outcome{kUsageError, "", "settings-ini: "};
-  outcome.err.append(reason).append("\n").append(kUsage);
+  outcome.err.append(errors::Printable(reason)).append("\n").append(kUsage);
   return outcome;
 }
 
@@ -230,9 +209,7 @@ std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
   return std::string(what);
 }
 
-}  // namespace
-
-Outcome Run(std::span<const std::string> arguments) {
+Outcome RunCommand(std::span<const std::string> arguments) {
   CLI::App app("settings-ini", "settings-ini");
   // A Windows path such as /tmp/a.ini is a file, never an option.
   app.allow_windows_style_options(false);
@@ -250,7 +227,8 @@ Outcome Run(std::span<const std::string> arguments) {
   get->add_option("NAME", name)->required();
   CLI::App* set = app.add_subcommand("set", "sets values");
   set->add_option("FILE", file)->required();
-  set->add_option("NAME=TEXT", assignments)->required();
+  // CLI11 2.4 takes no '=' in a name, so the missing NAME=TEXT is told below rather than by CLI11.
+  set->add_option("assignments", assignments);
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -274,13 +252,32 @@ Outcome Run(std::span<const std::string> arguments) {
       const SettingsValues values = settings_file::ReadExistingSettings(PathOf(file));
       return {kSuccess, editor::FormatValue(values.*value.field) + "\n", ""};
     }
+    if (assignments.empty()) {
+      throw UsageError("missing NAME=TEXT");
+    }
     settings_file::WriteRecords(PathOf(file), RecordValues(assignments));
     return {};
   } catch (const UsageError& error) {
     return UsageFailure(error.what());
   } catch (const errors::RunTimeError& error) {
-    return {kFailure, "", "settings-ini: " + errors::ReportLine(error) + "\n"};
+    return Failure(errors::ReportLine(error));
   }
+}
+
+}  // namespace
+
+Outcome Run(std::span<const std::string> arguments) {
+  try {
+    return RunCommand(arguments);
+  } catch (const std::bad_alloc&) {
+    return Failure("out of memory");
+  } catch (const std::exception& error) {
+    return Failure(error.what());
+  }
+}
+
+Outcome Failure(std::string_view report) {
+  return {kFailure, "", "settings-ini: " + errors::Printable(report) + "\n"};
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 // The settings-ini command line over the core: what each command prints and its exit status.
 namespace cli {
@@ -18,7 +19,11 @@ struct Outcome {
   std::string err;
 };
 
-// Runs one command line, given without the program's name, each argument as UTF-8 text.
+// Runs one command line, given without the program's name, each argument as UTF-8 text. Any
+// failure, whatever its kind, is an Outcome with its report.
 [[nodiscard]] Outcome Run(std::span<const std::string> arguments);
+
+// A failure's Outcome: report on one line after "settings-ini: ", its control characters escaped.
+[[nodiscard]] Outcome Failure(std::string_view report);
 
 }  // namespace cli

@@ -1,12 +1,13 @@
 // settings-ini: reads and sets the values of a settings.ini from a script.
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
-#include "win32/system_dlls.h"
+#include "platform/windows/system_dlls.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace {
@@ -20,20 +21,44 @@ int Finish(const cli::Outcome& outcome) {
   return outcome.status;
 }
 
+// Whatever escapes the command, memory running out included, ends as one report, never as an
+// abort.
+template <typename Command>
+int Guarded(Command&& command) {
+  if (!cli::OpenMissingStandardStreams()) {
+    return cli::kFailure;
+  }
+  try {
+    return command();
+  } catch (const std::exception& error) {
+    try {
+      return Finish(cli::Failure(error.what()));
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  (void)cli::WriteStandardError("settings-ini: out of memory or an unknown failure\n");
+  return cli::kFailure;
+}
+
 }  // namespace
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-  win32::LoadDllsFromSystemFolderOnly();
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
-    arguments.push_back(settings_file::Utf8(argv[i]));
-  }
-  return Finish(cli::Run(arguments));
+  platform::LoadDllsFromSystemFolderOnly();
+  return Guarded([&] {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+      arguments.push_back(platform::Utf8(argv[i]));
+    }
+    return Finish(cli::Run(arguments));
+  });
 }
 #else
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return Finish(cli::Run(arguments));
+  return Guarded([&] {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return Finish(cli::Run(arguments));
+  });
 }
 #endif

@@ -3,8 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #else
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,7 +24,7 @@ bool WriteAll(DWORD which, std::string_view text) {
   DWORD mode = 0;
   if (::GetConsoleMode(handle, &mode)) {
     // A console shows UTF-16, whatever its code page.
-    const std::wstring wide = settings_file::Wide(text);
+    const std::wstring wide = platform::Wide(text);
     DWORD written = 0;
     return ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
                            nullptr) != 0;
@@ -59,9 +60,23 @@ bool WriteAll(int fd, std::string_view text) {
 #ifdef _WIN32
 bool WriteStandardOutput(std::string_view text) { return WriteAll(STD_OUTPUT_HANDLE, text); }
 bool WriteStandardError(std::string_view text) { return WriteAll(STD_ERROR_HANDLE, text); }
+bool OpenMissingStandardStreams() { return true; }
 #else
 bool WriteStandardOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text); }
 bool WriteStandardError(std::string_view text) { return WriteAll(STDERR_FILENO, text); }
+
+bool OpenMissingStandardStreams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(stream, F_GETFD) >= 0 || errno != EBADF) {
+      continue;
+    }
+    // The lowest free descriptor, which is this one: those below it are open by now.
+    if (::open("/dev/null", O_RDWR) != stream) {
+      return false;
+    }
+  }
+  return true;
+}
 #endif
 
 }  // namespace cli

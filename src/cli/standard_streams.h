@@ -9,4 +9,9 @@ namespace cli {
 [[nodiscard]] bool WriteStandardOutput(std::string_view text);
 [[nodiscard]] bool WriteStandardError(std::string_view text);
 
+// Opens the null device as each of standard input, output and error that is closed, so no file
+// the program opens later can take its place and receive its reports; false if that failed. On
+// Windows a handle can never take a standard stream's place, and nothing needs doing.
+[[nodiscard]] bool OpenMissingStandardStreams();
+
 }  // namespace cli

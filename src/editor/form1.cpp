@@ -25,17 +25,22 @@ constexpr std::array kBoxFields{
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A path as every report shows it.
+std::string QuotedPath(const std::filesystem::path& path) {
+  return Quoted(errors::Printable(settings_file::PathText(path)));
+}
+
 // A typed text may be of any length; the report quotes enough of it to recognise.
 std::string Excerpt(std::string_view text) {
   constexpr std::size_t kShown = 40;
   if (text.size() <= kShown) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + errors::Printable(text) + "\"";
   }
   std::size_t cut = kShown;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
     --cut;  // never split a UTF-8 sequence
   }
-  return "\"" + std::string(text.substr(0, cut)) + "...\"";
+  return "\"" + errors::Printable(text.substr(0, cut)) + "...\"";
 }
 
 errors::RunTimeError OverflowIn(const BoxField& box, std::string_view text) {
@@ -110,26 +115,34 @@ void Form1::Show(const SettingsValues& values) {
   m_baseSaved = false;
 }
 
-void Form1::WriteThrough(settings_file::RecordFile& file) {
+bool Form1::WriteThrough(settings_file::RecordFile& file, const settings_file::WriteCheck& check) {
+  bool checked = false;
+  bool written = false;
   try {
-    settings_file::WriteSettingsTo(file, m_values);
+    written = settings_file::WriteRecordsWhole(
+        file, m_filePath, settings_file::RecordValuesOf(m_values),
+        [&](settings_file::RecordFile& locked) { return checked = !check || check(locked); });
     file.Close();
   } catch (...) {
-    // Some records may have reached the file and some not: the editor no longer knows what the
-    // file holds, and the next Save cannot tell its own half-written records from another
-    // program's changes, so it writes without asking.
-    m_base.reset();
+    // Once past the check the editor no longer knows what the file holds: the old values put
+    // back, or the new ones if only the flush failed. The next Save then writes without asking.
+    if (checked) {
+      m_base.reset();
+    }
     throw;
   }
-  m_base = m_values;
-  m_baseSaved = true;
+  if (written) {
+    m_base = m_values;
+    m_baseSaved = true;
+  }
+  return written;
 }
 
 void Form1::WriteAnew() {
   // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
   Reported(m_view, [&] {
     const auto file = m_open(m_filePath, settings_file::OpenMode::ReadWrite);
-    WriteThrough(*file);
+    (void)WriteThrough(*file, nullptr);
   });
 }
 
@@ -161,7 +174,7 @@ void Form1::Save() {
   Reported(m_view, [&] {
     std::unique_ptr<settings_file::RecordFile> file;
     try {
-      file = m_open(m_filePath, settings_file::OpenMode::ReadWriteExistingRegular);
+      file = m_open(m_filePath, settings_file::OpenMode::ReadWriteExisting);
     } catch (const errors::RunTimeError& error) {
       gone = error.Code() == errors::ErrorCode::FileNotFound ||
              error.Code() == errors::ErrorCode::PathNotFound;
@@ -170,14 +183,16 @@ void Form1::Save() {
       }
       return;
     }
-    const SettingsValues inFile = settings_file::ReadSettingsFrom(*file);
-    if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
-      // No handle stays open while the question waits for the user.
-      file->Close();
-      changed = inFile;
-      return;
-    }
-    WriteThrough(*file);
+    // The check runs under the lock, so no other copy of this program writes between it and the
+    // write.
+    (void)WriteThrough(*file, [&](settings_file::RecordFile& locked) {
+      const SettingsValues inFile = settings_file::ReadSettingsFrom(locked);
+      if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
+        changed = inFile;
+        return false;
+      }
+      return true;
+    });
   });
   if (gone) {
     AskToCreate();
@@ -188,7 +203,7 @@ void Form1::Save() {
 
 void Form1::AskAboutChanges(const SettingsValues& inFile) {
   const std::string when = m_baseSaved ? "last saved" : "loaded";
-  std::string text = "The file " + Quoted(settings_file::PathText(m_filePath)) +
+  std::string text = "The file " + QuotedPath(m_filePath) +
                      " has been changed by another program since it was " + when + ".\n\n";
   for (const BoxField* box : ChangedElsewhere(*m_base, inFile, m_values)) {
     text += std::string(Control(box->label).text) + " " + FormatValue(inFile.*box->field) +
@@ -210,7 +225,7 @@ void Form1::AskAboutChanges(const SettingsValues& inFile) {
 }
 
 void Form1::AskToCreate() {
-  const std::string text = "The file " + Quoted(settings_file::PathText(m_filePath)) +
+  const std::string text = "The file " + QuotedPath(m_filePath) +
                            " no longer exists.\n\nCreate it with the values in the boxes?";
   enum Answer : std::size_t { Create, Cancel };
   if (m_view.Ask({std::string(Form1Description().title), text, {"&Create", "Cancel"}, Cancel}) ==

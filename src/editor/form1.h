@@ -61,7 +61,7 @@ class FormView {
 struct BoxField {
   ControlId box;
   ControlId label;
-  std::int16_t settings_file::SettingsValues::*field;
+  settings_file::SettingsField field;
 };
 
 // The five boxes from top to bottom, which is also ascending record order.
@@ -93,8 +93,9 @@ class Form1 {
  private:
   // Takes values as read from the file at FilePath: into the boxes, and as the base.
   void Show(const settings_file::SettingsValues& values);
-  // Writes the converted values through file, which then becomes their base.
-  void WriteThrough(settings_file::RecordFile& file);
+  // Writes the converted values whole through file and closes it, once check (when given) has
+  // agreed under the lock; returns whether it wrote. What it wrote becomes the base.
+  bool WriteThrough(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
   // Opens the file afresh and writes the converted values, reporting any failure.
   void WriteAnew();
   void AskAboutChanges(const settings_file::SettingsValues& inFile);

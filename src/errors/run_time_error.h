@@ -14,6 +14,8 @@ enum class ErrorCode {
   PermissionDenied,
   DiskFull,
   DeviceIoError,
+  // Another copy of this program kept the file locked for longer than a write waits.
+  FileBusy,
 };
 
 struct ErrorInfo {
@@ -39,6 +41,12 @@ class RunTimeError : public std::runtime_error {
   ErrorCode m_code;
   std::string m_detail;
 };
+
+// text as it may be shown on one line of a terminal or in a message box: control characters
+// written as \n, \r, \t, \x1b or \u009b, and each byte that is not part of UTF-8 as \xFF.
+// Backslashes stay as they are, so a Windows path reads as typed and escaping twice changes
+// nothing.
+[[nodiscard]] std::string Printable(std::string_view text);
 
 // The text of the error report the user sees: number, description, then the detail.
 [[nodiscard]] std::string ReportText(const RunTimeError& error);

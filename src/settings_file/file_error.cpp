@@ -11,7 +11,7 @@ std::string PathText(const std::filesystem::path& path) {
 
 errors::RunTimeError FileError(errors::ErrorCode code, const std::filesystem::path& path,
                                std::string_view reason) {
-  const std::string shown = PathText(path);
+  const std::string shown = errors::Printable(PathText(path));
   std::string detail;
   detail.reserve(shown.size() + reason.size() + 4);
   detail.append(1, '"').append(shown).append("\": ").append(reason);

@@ -11,7 +11,7 @@ namespace settings_file {
 // The path as the user reads it, in UTF-8 whatever the locale.
 [[nodiscard]] std::string PathText(const std::filesystem::path& path);
 
-// An error that names the path and the OS's reason for the failure.
+// An error that names the path, its control characters escaped, and the OS's reason.
 [[nodiscard]] errors::RunTimeError FileError(errors::ErrorCode code,
                                              const std::filesystem::path& path,
                                              std::string_view reason);

@@ -59,7 +59,7 @@ int OpenReadWrite(const std::filesystem::path& path) {
     if (fd >= 0 || errno != ENOENT) {
       return fd;
     }
-    struct stat link {};
+    struct stat link = {};
     if (::lstat(path.c_str(), &link) == 0) {
       errno = ENOENT;
       return -1;
@@ -72,22 +72,27 @@ int OpenReadWrite(const std::filesystem::path& path) {
   return -1;
 }
 
-// The type of the open file. Only the type is asked for: asking for the times too, as fstat does,
-// makes Linux give the next write a fine-grained timestamp, and then that write's fsync must
+struct FileStatus {
+  mode_t type;
+  std::uint64_t length;
+};
+
+// The type and length of the open file, and nothing more: asking for the times too, as fstat
+// does, makes Linux give the next write a fine-grained timestamp, and then that write's fsync must
 // commit the inode to the journal, which makes a Save a third slower.
-mode_t FileType(int fd, const std::filesystem::path& path) {
+FileStatus StatusOf(int fd, const std::filesystem::path& path) {
 #ifdef STATX_TYPE
-  struct statx type {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &type) == 0) {
-    return type.stx_mode;
+  struct statx asked = {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &asked) == 0) {
+    return {asked.stx_mode, asked.stx_size};
   }
   // A kernel or sandbox without statx: fstat tells the same, only more slowly.
 #endif
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(fd, &status) != 0) {
     ThrowErrno(errno, path);
   }
-  return status.st_mode;
+  return {status.st_mode, static_cast<std::uint64_t>(status.st_size)};
 }
 
 class PosixRecordFile final : public RecordFile {
@@ -145,6 +150,52 @@ class PosixRecordFile final : public RecordFile {
     }
   }
 
+  std::uint64_t Length() override { return StatusOf(m_fd, m_path).length; }
+
+  void SetLength(std::uint64_t length) override {
+    const auto end = static_cast<off_t>(length);
+    const std::uint64_t present = Length();
+    if (length > present) {
+      // The new bytes are reserved, not left as a hole a later write might find no room for.
+      const int error = ::posix_fallocate(m_fd, static_cast<off_t>(present),
+                                          static_cast<off_t>(length - present));
+      if (error == 0) {
+        return;
+      }
+      if (error != EOPNOTSUPP && error != EINVAL) {
+        ThrowErrno(error, m_path);
+      }
+    }
+    while (::ftruncate(m_fd, end) != 0) {
+      if (errno != EINTR) {
+        ThrowErrno(errno, m_path);
+      }
+    }
+  }
+
+  bool TryLock() override {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(kLockOffset);
+    lock.l_len = 1;
+    // An open file description's own lock, which no other open or close in the process releases.
+    int command = F_OFD_SETLK;
+    while (::fcntl(m_fd, command, &lock) != 0) {
+      if (errno == EAGAIN || errno == EACCES) {
+        return false;
+      }
+      if (errno == EINVAL && command == F_OFD_SETLK) {
+        command = F_SETLK;  // a kernel older than 3.15
+      } else if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+        return true;  // a file system without locks: nothing to take turns by
+      } else if (errno != EINTR) {
+        ThrowErrno(errno, m_path);
+      }
+    }
+    return true;
+  }
+
   void Close() override {
     const int fd = m_fd;
     m_fd = -1;
@@ -178,14 +229,12 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
     ThrowErrno(errno, path);
   }
   auto file = std::make_unique<PosixRecordFile>(fd, path);
-  if (rules.regularFileOnly) {
-    const mode_t type = FileType(fd, path);
-    if (S_ISDIR(type)) {
-      ThrowErrno(EISDIR, path);
-    }
-    if (!S_ISREG(type)) {
-      throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
-    }
+  const mode_t type = StatusOf(fd, path).type;
+  if (S_ISDIR(type)) {
+    ThrowErrno(EISDIR, path);
+  }
+  if (!S_ISREG(type)) {
+    throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
   }
   return file;
 }

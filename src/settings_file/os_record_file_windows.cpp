@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "platform/windows/wide_text.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
-#include "settings_file/wide_text.h"
 
 namespace settings_file {
 
@@ -38,7 +38,7 @@ std::string Reason(DWORD error) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
     return "locked by another program";
   }
-  return SystemErrorText(error);
+  return platform::SystemErrorText(error);
 }
 
 [[noreturn]] void ThrowError(DWORD error, const std::filesystem::path& path) {
@@ -118,26 +118,64 @@ class WindowsRecordFile final : public RecordFile {
   }
 
   void Flush() override {
-    // A device such as NUL has nothing to flush, whatever error the system gives for it.
     if (::FlushFileBuffers(m_handle) == 0) {
-      const DWORD error = ::GetLastError();
-      if (::GetFileType(m_handle) == FILE_TYPE_DISK) {
-        ThrowError(error, m_path);
-      }
+      ThrowError(::GetLastError(), m_path);
     }
   }
 
   void Close() override {
     const HANDLE handle = m_handle;
     m_handle = INVALID_HANDLE_VALUE;
+    if (m_locked) {
+      // Closing releases it too, but only when the system gets round to it.
+      OVERLAPPED at = At(kLockOffset);
+      ::UnlockFileEx(handle, 0, 1, 0, &at);
+      m_locked = false;
+    }
     if (::CloseHandle(handle) == 0) {
       ThrowError(::GetLastError(), m_path);
     }
   }
 
+  std::uint64_t Length() override {
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(m_handle, &size) == 0) {
+      ThrowError(::GetLastError(), m_path);
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  void SetLength(std::uint64_t length) override {
+    // A file that is not sparse gets its new clusters allocated at once, zeros to read.
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    if (::SetFileInformationByHandle(m_handle, FileEndOfFileInfo, &end, sizeof(end)) == 0) {
+      ThrowError(::GetLastError(), m_path);
+    }
+  }
+
+  bool TryLock() override {
+    // Byte-range locks are mandatory here: far past the end of the file, the game never meets it.
+    OVERLAPPED at = At(kLockOffset);
+    if (::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) !=
+        0) {
+      m_locked = true;
+      return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+      return false;
+    }
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+      return true;  // a file system without locks: nothing to take turns by
+    }
+    ThrowError(error, m_path);
+  }
+
  private:
   HANDLE m_handle;
   std::filesystem::path m_path;
+  bool m_locked = false;
 };
 
 }  // namespace
@@ -161,15 +199,13 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
     ThrowError(error, path);
   }
   auto file = std::make_unique<WindowsRecordFile>(handle, path);
-  if (rules.regularFileOnly) {
-    ::SetLastError(ERROR_SUCCESS);
-    const DWORD type = ::GetFileType(handle);
-    if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) {
-      ThrowError(::GetLastError(), path);
-    }
-    if (type != FILE_TYPE_DISK) {
-      throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
-    }
+  ::SetLastError(ERROR_SUCCESS);
+  const DWORD type = ::GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) {
+    ThrowError(::GetLastError(), path);
+  }
+  if (type != FILE_TYPE_DISK) {
+    throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
   }
   return file;
 }

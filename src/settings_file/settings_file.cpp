@@ -4,8 +4,11 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "settings_file/file_error.h"
+#include "settings_file/held_signals.h"
 #include "settings_file/record_file.h"
 
 namespace settings_file {
@@ -19,20 +22,73 @@ bool IsEditorRecord(int record) {
          record == kRecordSMT || record == kRecordSLI;
 }
 
-void WriteRecord(RecordFile& file, int record, std::int16_t value) {
+Record BytesOf(std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
-  const Record bytes{std::byte{static_cast<unsigned char>(bits & 0xFFU)},
-                     std::byte{static_cast<unsigned char>(bits >> 8U)}};
-  file.WriteAt(RecordOffset(record), bytes);
+  return {std::byte{static_cast<unsigned char>(bits & 0xFFU)},
+          std::byte{static_cast<unsigned char>(bits >> 8U)}};
+}
+
+// The records to write: later values for a record replace earlier ones, in record order.
+std::vector<RecordValue> LastValuesInOrder(std::span<const RecordValue> records) {
+  // Later values for a record replace earlier ones; the sort keeps the survivors in record order.
+  std::vector<RecordValue> last;
+  for (const RecordValue& value : records) {
+    if (!IsEditorRecord(value.record)) {
+      throw std::invalid_argument("record " + std::to_string(value.record) +
+                                  " is not one the editor writes");
+    }
+    const auto kept = std::find_if(last.begin(), last.end(), [&](const RecordValue& earlier) {
+      return earlier.record == value.record;
+    });
+    if (kept == last.end()) {
+      last.push_back(value);
+    } else {
+      *kept = value;
+    }
+  }
+  std::sort(last.begin(), last.end(),
+            [](const RecordValue& a, const RecordValue& b) { return a.record < b.record; });
+  return last;
+}
+
+void LockForWriting(RecordFile& file, const std::filesystem::path& path) {
+  using Clock = std::chrono::steady_clock;
+  const auto giveUp = Clock::now() + kLockPatience;
+  while (!file.TryLock()) {
+    if (Clock::now() >= giveUp) {
+      throw FileError(errors::ErrorCode::FileBusy, path,
+                      "another copy of the editor or settings-ini has been writing it for " +
+                          std::to_string(kLockPatience.count() / 1000) + " seconds");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// A record's bytes as they were, as far as the file held them.
+struct OldRecord {
+  std::uint64_t offset;
+  Record bytes;
+  std::size_t length;
+};
+
+// Puts back what the first `written` records held and the file's old length.
+void Restore(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
+             std::uint64_t oldLength, bool grown) {
+  for (std::size_t i = 0; i < written; ++i) {
+    if (old[i].length > 0) {
+      file.WriteAt(old[i].offset, std::span(old[i].bytes).first(old[i].length));
+    }
+  }
+  if (grown) {
+    file.SetLength(oldLength);
+  }
 }
 
 }  // namespace
 
 std::int16_t ReadRecordFrom(RecordFile& file, int record) {
   Record bytes{};
-  if (file.ReadAt(RecordOffset(record), bytes) < bytes.size()) {
-    return 0;
-  }
+  (void)file.ReadAt(RecordOffset(record), bytes);
   const auto low = std::to_integer<std::uint16_t>(bytes[0]);
   const auto high = std::to_integer<std::uint16_t>(bytes[1]);
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8U)));
@@ -48,34 +104,60 @@ SettingsValues ReadSettingsFrom(RecordFile& file) {
   return values;
 }
 
-void WriteSettingsTo(RecordFile& file, const SettingsValues& values) {
-  WriteRecord(file, kRecordSTI, values.STI);
-  WriteRecord(file, kRecordSCL, values.SCL);
-  WriteRecord(file, kRecordSN, values.SN);
-  WriteRecord(file, kRecordSMT, values.SMT);
-  WriteRecord(file, kRecordSLI, values.SLI);
-  file.Flush();
+std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
+  return {{kRecordSTI, values.STI},
+          {kRecordSCL, values.SCL},
+          {kRecordSN, values.SN},
+          {kRecordSMT, values.SMT},
+          {kRecordSLI, values.SLI}};
 }
 
-void WriteRecordsTo(RecordFile& file, std::span<const RecordValue> records) {
-  // Later values for a record replace earlier ones; the sort keeps the survivors in record order.
-  std::vector<RecordValue> last;
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (!IsEditorRecord(it->record)) {
-      throw std::invalid_argument("record " + std::to_string(it->record) +
-                                  " is not one the editor writes");
-    }
-    if (std::none_of(last.begin(), last.end(),
-                     [&](const RecordValue& kept) { return kept.record == it->record; })) {
-      last.push_back(*it);
-    }
+bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
+                       std::span<const RecordValue> records, const WriteCheck& check) {
+  const std::vector<RecordValue> last = LastValuesInOrder(records);
+  LockForWriting(file, path);
+  if (check && !check(file)) {
+    return false;
   }
-  std::sort(last.begin(), last.end(),
-            [](const RecordValue& a, const RecordValue& b) { return a.record < b.record; });
+  const std::uint64_t oldLength = file.Length();
+  std::uint64_t newLength = oldLength;
+  std::vector<OldRecord> old;
   for (const RecordValue& record : last) {
-    WriteRecord(file, record.record, record.value);
+    OldRecord& kept = old.emplace_back(OldRecord{RecordOffset(record.record), {}, 0});
+    kept.length = file.ReadAt(kept.offset, kept.bytes);
+    newLength = std::max(newLength, kept.offset + kRecordLength);
+  }
+  {
+    const HeldSignals held;
+    std::size_t attempted = 0;
+    try {
+      if (newLength > oldLength) {
+        file.SetLength(newLength);
+      }
+      for (const RecordValue& record : last) {
+        ++attempted;
+        file.WriteAt(RecordOffset(record.record), BytesOf(record.value));
+      }
+    } catch (const errors::RunTimeError& failure) {
+      try {
+        Restore(file, old, attempted, oldLength, newLength > oldLength);
+      } catch (const errors::RunTimeError& restoreFailure) {
+        throw errors::RunTimeError(
+            failure.Code(), failure.Detail() + "; the old values could not be put back either: " +
+                                restoreFailure.Detail());
+      }
+      throw;
+    } catch (...) {
+      // Any other failure, memory running out say, still puts the old bytes back if it can.
+      try {
+        Restore(file, old, attempted, oldLength, newLength > oldLength);
+      } catch (...) {
+      }
+      throw;
+    }
   }
   file.Flush();
+  return true;
 }
 
 SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileOpener& open) {
@@ -88,7 +170,7 @@ SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileO
 void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
                    const RecordFileOpener& open) {
   const auto file = open(path, OpenMode::ReadWrite);
-  WriteSettingsTo(*file, values);
+  (void)WriteRecordsWhole(*file, path, RecordValuesOf(values));
   file->Close();
 }
 
@@ -103,7 +185,7 @@ SettingsValues ReadExistingSettings(const std::filesystem::path& path,
 void WriteRecords(const std::filesystem::path& path, std::span<const RecordValue> records,
                   const RecordFileOpener& open) {
   const auto file = open(path, OpenMode::ReadWriteExisting);
-  WriteRecordsTo(*file, records);
+  (void)WriteRecordsWhole(*file, path, records);
   file->Close();
 }
 

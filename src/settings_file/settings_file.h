@@ -10,6 +10,9 @@ struct SettingsValues {
   std::int16_t STI{}, SCL{}, SN{}, SMT{}, SLI{};
 };
 
+// One of the five, as a table of them names it.
+using SettingsField = std::int16_t SettingsValues::*;
+
 // Both throw errors::RunTimeError naming the path and the OS's reason when the file cannot be
 // opened, read or written.
 [[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path);

@@ -8,26 +8,27 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/wide_text.h"
-#include "win32/system_dlls.h"
+#include "platform/windows/system_dlls.h"
+#include "platform/windows/wide_text.h"
 
 namespace win32 {
 
 namespace {
 
-using settings_file::Wide;
+using platform::Wide;
 
 // comdlg32 brings the print spooler's libraries with it, so it is loaded at the first Load rather
 // than at start.
 template <typename Function>
 Function CommonDialogFunction(const char* name) {
-  return SystemDllFunction<Function>(L"comdlg32.dll", name);
+  return platform::SystemDllFunction<Function>(L"comdlg32.dll", name);
 }
 
 // Task dialogs come with version 6 of the common controls, which the manifest asks for; looked
 // up rather than imported, so that the program still starts where that version is missing.
 decltype(&::TaskDialogIndirect) TaskDialogFunction() {
-  return SystemDllFunction<decltype(&::TaskDialogIndirect)>(L"comctl32.dll", "TaskDialogIndirect");
+  return platform::SystemDllFunction<decltype(&::TaskDialogIndirect)>(L"comctl32.dll",
+                                                                      "TaskDialogIndirect");
 }
 
 // Answers are numbered clear of IDOK and IDCANCEL, which Enter and Esc may send.

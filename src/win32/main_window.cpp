@@ -5,7 +5,8 @@
 #include <system_error>
 
 #include "editor/layout.h"
-#include "settings_file/wide_text.h"
+#include "platform/windows/system_dlls.h"
+#include "platform/windows/wide_text.h"
 #include "win32/dialogs.h"
 #include "win32/resource.h"
 
@@ -16,8 +17,8 @@ namespace {
 using editor::ControlDescription;
 using editor::ControlId;
 using editor::ControlKind;
-using settings_file::Utf8;
-using settings_file::Wide;
+using platform::Utf8;
+using platform::Wide;
 
 constexpr wchar_t kClassName[] = L"SettingsIniEditorForm1";
 // A fixed single border with a title bar, a close and a minimize box, and no maximize box.
@@ -35,8 +36,7 @@ constexpr int kFirstControlNumber = 100;
 // Newer user32 functions, looked up so that the program still starts on older Windows.
 template <typename Function>
 Function* User32Function(const char* name) {
-  const FARPROC found = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name);
-  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
+  return platform::SystemDllFunction<Function*>(L"user32.dll", name);
 }
 
 UINT SystemDpi() {
@@ -64,11 +64,21 @@ SIZE WindowSizeFor(SIZE client, UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-// The default GUI font at the window's dpi: the stock object is made for the system's.
+// The default GUI font at the window's dpi: the stock object is made for the system's. Its line
+// height is what grows with the dpi, since a size in pixels can round to a far taller line (Tahoma:
+// 11 pixels make a 13-pixel line, 17 pixels a 21-pixel one).
 HFONT CreateGuiFont(UINT dpi) {
+  const HGDIOBJ stock = ::GetStockObject(DEFAULT_GUI_FONT);
   LOGFONTW font{};
-  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-  font.lfHeight = ::MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+  ::GetObjectW(stock, sizeof(font), &font);
+  const HDC screen = ::GetDC(nullptr);
+  const HGDIOBJ previous = ::SelectObject(screen, stock);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(screen, &metrics);
+  ::SelectObject(screen, previous);
+  ::ReleaseDC(nullptr, screen);
+  // A positive height asks for the height of the line rather than of the characters.
+  font.lfHeight = ::MulDiv(metrics.tmHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
   font.lfWidth = 0;
   return ::CreateFontIndirectW(&font);
 }

@@ -15,6 +15,7 @@
 
 #include "program_run.h"
 #include "settings_file/file_error.h"
+#include "settings_file/record_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -176,14 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "",
             WithRecord(kFile, 3, 1000)},
-        Row{"ShortFileReadsAsZerosAndKeepsItsLength",
+        Row{"ShortFileReadsZerosPastItsEndAndKeepsItsLength",
             {"show", "{file}"},
             0,
-            "main-timer-interval=0\ncurrent-level=0\nmax-tanks=0\ntanks-to-destroy=0\n"
+            "main-timer-interval=3\ncurrent-level=0\nmax-tanks=0\ntanks-to-destroy=0\n"
             "form4-timer-interval=0\n",
             "",
             std::nullopt,
-            Bytes{1, 0, 5}},
+            Bytes{1, 2, 3}},
         Row{"SetPastTheEndOfAShortFileFillsTheGapWithZeros",
             {"set", "{file}", "SN=9"},
             0,
@@ -457,11 +458,133 @@ TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
   EXPECT_EQ(ReadBytes(file), kFile);
 }
 
-#ifndef _WIN32
-TEST(FullDiskTest, ASetOntoAFullDiskIsReported) {
-  ExpectReport(SettingsIni::Run({"set", "/dev/full", "SCL=1"}),
-               ReportOn("'61': Disk full", "/dev/full"));
+// Records 2, 3, 5, 6 and 7 of kFile set to value, as one run of settings-ini does.
+Bytes AllFiveSetTo(Bytes bytes, std::uint16_t value) {
+  for (const int record : {2, 3, 5, 6, 7}) {
+    bytes = WithRecord(bytes, record, value);
+  }
+  return bytes;
 }
+
+TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
+#ifdef _WIN32
+  constexpr int kCopies = 10;
+  constexpr int kRounds = 3;
+#else
+  constexpr int kCopies = 50;
+  constexpr int kRounds = 10;
+#endif
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  const std::string path = settings_file::PathText(file);
+  for (int round = 0; round < kRounds; ++round) {
+    WriteBytes(file, kFile);
+    std::vector<std::vector<std::string>> runs;
+    for (int copy = 1; copy <= kCopies; ++copy) {
+      const std::string value = std::to_string(copy);
+      runs.push_back({"set", path, "STI=" + value, "SCL=" + value, "SN=" + value, "SMT=" + value,
+                      "SLI=" + value});
+    }
+    const std::vector<int> statuses = cli_test::RunAtOnce(cli_test::SettingsIniProgram(), runs);
+    EXPECT_EQ(statuses, std::vector<int>(kCopies, 0)) << "round " << round;
+    const Bytes after = ReadBytes(file);
+    ASSERT_EQ(after.size(), kFile.size());
+    EXPECT_EQ(after, AllFiveSetTo(kFile, after[2])) << "round " << round << " mixed two runs";
+  }
+}
+
+TEST(TakingTurnsTest, ASetWhileAnotherCopyHoldsTheLockIsBusyAndWritesNothing) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, kFile);
+  auto other = settings_file::OpenRecordFile(file, settings_file::OpenMode::ReadWriteExisting);
+  ASSERT_TRUE(other->TryLock());
+  const std::string path = settings_file::PathText(file);
+  ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}),
+               ReportOn("'55': File already open", path) +
+                   "another copy of the editor or settings-ini has been writing it for 5 seconds");
+  EXPECT_EQ(ReadBytes(file), kFile);
+  // show and get never wait for the lock.
+  EXPECT_EQ(SettingsIni::Run({"show", path}).out, kShown);
+  other->Close();
+}
+
+// What a report shows of control characters and of bytes that are not UTF-8, in a name.
+TEST(CleanReportTest, ANameWithControlCharactersIsShownEscaped) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, kFile);
+  const ProgramRun run =
+      SettingsIni::Run({"get", settings_file::PathText(file), "a\x1b[2J\nb\x7f\u0085"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, Usage("unknown name 'a\\x1b[2J\\nb\\x7f\\u0085'"));
+}
+
+#ifndef _WIN32
+TEST(CleanReportTest, APathWithControlCharactersAndBytesThatAreNotUtf8IsShownEscaped) {
+  TempFolder folder;
+  const std::string path = settings_file::PathText(folder.Path()) + "/a\x1b[2J\nb\t\xff.ini";
+  ExpectReport(SettingsIni::Run({"show", path}),
+               ReportOn("'53': File not found",
+                        settings_file::PathText(folder.Path()) + "/a\\x1b[2J\\nb\\t\\xFF.ini"));
+}
+
+// settings-ini set into a device, named or through a link where the file was.
+class DeviceTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DeviceTest, IsRefusedBeforeAByteIsWritten) {
+  TempFolder folder;
+  const fs::path link = folder / "settings.ini";
+  fs::create_symlink(GetParam(), link);
+  for (const std::string& path : {std::string(GetParam()), settings_file::PathText(link)}) {
+    ExpectReport(SettingsIni::Run({"set", path, "STI=5", "SLI=5"}),
+                 ReportOn("'57': Device I/O error", path) + "Not a regular file");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::Values("/dev/null", "/dev/zero"),
+                         [](const auto& row) { return std::string(row.param).substr(5); });
+
+// A file-size limit that the set would pass by growing the file: with the signal it sends
+// ignored or not, and with standard error open or closed.
+struct LimitRow {
+  const char* name;
+  bool signalIgnored;
+  bool standardErrorClosed;
+};
+
+void PrintTo(const LimitRow& row, std::ostream* os) { *os << row.name; }
+
+class FileSizeLimitTest : public ::testing::TestWithParam<LimitRow> {};
+
+TEST_P(FileSizeLimitTest, RefusesTheSetWhichLeavesTheFileAsItWas) {
+  const LimitRow& row = GetParam();
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  const Bytes eight{1, 2, 3, 4, 5, 6, 7, 8};
+  WriteBytes(file, eight);
+  RunOptions limited;
+  limited.fileSizeLimit = 10;
+  limited.fileSizeSignalIgnored = row.signalIgnored;
+  limited.standardErrorClosed = row.standardErrorClosed;
+  const std::string path = settings_file::PathText(file);
+  const ProgramRun run = SettingsIni::Run({"set", path, "STI=5", "SLI=5"}, limited);
+  if (row.standardErrorClosed) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out + run.err, "");
+  } else {
+    ExpectReport(run, ReportOn("'57': Device I/O error", path) + "File too large");
+  }
+  EXPECT_EQ(ReadBytes(file), eight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
+                         ::testing::Values(LimitRow{"SignalIgnored", true, false},
+                                           LimitRow{"SignalByDefault", false, false},
+                                           LimitRow{"StandardErrorClosed", false, true},
+                                           LimitRow{"StandardErrorClosedSignalIgnored", true,
+                                                    true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FullDiskTest, ResultsThatCannotBeWrittenOutAreAFailure) {
   TempFolder folder;

@@ -3,11 +3,12 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "support/temp_folder.h"
 #endif
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -101,7 +103,7 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   ProgramRun run;
   std::wstring commandLine = Quoted(program.wstring());
   for (const std::string& argument : arguments) {
-    commandLine += L" " + Quoted(settings_file::Wide(argument));
+    commandLine += L" " + Quoted(platform::Wide(argument));
   }
   const CapturedStream out;
   const CapturedStream err;
@@ -155,6 +157,57 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   return run;
 }
 
+std::vector<int> RunAtOnce(const std::filesystem::path& program,
+                           const std::vector<std::vector<std::string>>& arguments) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE null =
+      ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherited, OPEN_EXISTING, 0, nullptr);
+  std::vector<HANDLE> processes;
+  for (const std::vector<std::string>& list : arguments) {
+    std::wstring commandLine = Quoted(program.wstring());
+    for (const std::string& argument : list) {
+      commandLine += L" " + Quoted(platform::Wide(argument));
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = null;
+    startup.hStdOutput = null;
+    startup.hStdError = null;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                         DETACHED_PROCESS, nullptr, nullptr, &startup, &process) != 0) {
+      ::CloseHandle(process.hThread);
+      processes.push_back(process.hProcess);
+    } else {
+      processes.push_back(nullptr);
+    }
+  }
+  ::CloseHandle(null);
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  std::vector<int> statuses;
+  for (const HANDLE process : processes) {
+    if (process == nullptr) {
+      statuses.push_back(-1);
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    DWORD code = static_cast<DWORD>(-1);
+    if (::WaitForSingleObject(process, static_cast<DWORD>(std::max<long long>(left.count(), 0))) !=
+        WAIT_OBJECT_0) {
+      ::TerminateProcess(process, static_cast<UINT>(-1));
+      ::WaitForSingleObject(process, 5000);
+    } else {
+      ::GetExitCodeProcess(process, &code);
+    }
+    ::CloseHandle(process);
+    statuses.push_back(static_cast<int>(code));
+  }
+  return statuses;
+}
+
 std::filesystem::path SettingsIniProgram() {
   std::wstring self(MAX_PATH, L'\0');
   self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
@@ -162,6 +215,38 @@ std::filesystem::path SettingsIniProgram() {
 }
 
 #else
+
+namespace {
+
+// program and arguments as execv takes them, pointing into both.
+std::vector<char*> ArgumentVector(const std::filesystem::path& program,
+                                  const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Waits for child until deadline, killing it then; returns its wait status, and whether it ended
+// in time.
+int WaitUntil(pid_t child, std::chrono::steady_clock::time_point deadline, bool& inTime) {
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    ::usleep(1000);
+  }
+  inTime = done == child;
+  if (!inTime) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  return status;
+}
+
+}  // namespace
 
 ProgramRun RunProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments, const RunOptions& options) {
@@ -175,11 +260,7 @@ ProgramRun RunProgram(const std::filesystem::path& program,
     run.failure = "cannot open " + program.string() + " or make pipes";
     return run;
   }
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ArgumentVector(program, arguments);
   const pid_t child = ::fork();
   if (child == 0) {
     const int input = ::open("/dev/null", O_RDONLY);
@@ -189,6 +270,17 @@ ProgramRun RunProgram(const std::filesystem::path& program,
         ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0 ||
         (options.asNobody && !test_support::BecomeNobody())) {
       std::_Exit(127);
+    }
+    if (options.fileSizeLimit != 0) {
+      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        std::_Exit(127);
+      }
+    }
+    // Left as the program finds it when it starts: exec keeps an ignored signal ignored.
+    ::signal(SIGXFSZ, options.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
+    if (options.standardErrorClosed) {
+      ::close(STDERR_FILENO);
     }
     ::fexecve(executable, argv.data(), environ);
     std::_Exit(127);
@@ -223,19 +315,40 @@ ProgramRun RunProgram(const std::filesystem::path& program,
       run.failure = "did not finish its output in time";
     }
   }
-  int status = 0;
-  pid_t done = 0;
-  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    ::usleep(1000);
-  }
-  if (done != child) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
+  bool inTime = false;
+  const int status = WaitUntil(child, deadline, inTime);
+  if (!inTime) {
     run.failure = "did not exit in time";
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+std::vector<int> RunAtOnce(const std::filesystem::path& program,
+                           const std::vector<std::vector<std::string>>& arguments) {
+  std::vector<pid_t> children;
+  for (const std::vector<std::string>& list : arguments) {
+    std::vector<char*> argv = ArgumentVector(program, list);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDOUT_FILENO) < 0 ||
+          ::dup2(null, STDERR_FILENO) < 0) {
+        std::_Exit(127);
+      }
+      ::execv(program.c_str(), argv.data());
+      std::_Exit(127);
+    }
+    children.push_back(child);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  std::vector<int> statuses;
+  for (const pid_t child : children) {
+    bool inTime = false;
+    const int status = child > 0 ? WaitUntil(child, deadline, inTime) : 0;
+    statuses.push_back(inTime && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return statuses;
 }
 
 std::filesystem::path SettingsIniProgram() {

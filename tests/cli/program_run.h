@@ -20,6 +20,12 @@ struct RunOptions {
   bool asNobody = false;
   // Standard output into this file instead of a pipe, when not empty.
   std::filesystem::path outputFile;
+  // POSIX: standard error closed, as by 2>&-.
+  bool standardErrorClosed = false;
+  // POSIX: a limit on the size of any file the program writes, as by prlimit --fsize; 0 for none.
+  unsigned long fileSizeLimit = 0;
+  // POSIX: the signal a write past that limit sends ignored, as a shell's trap '' XFSZ does.
+  bool fileSizeSignalIgnored = false;
 };
 
 // Starts program with arguments (UTF-8), no standard input, and waits for it to exit, killing it
@@ -27,6 +33,11 @@ struct RunOptions {
 [[nodiscard]] ProgramRun RunProgram(const std::filesystem::path& program,
                                     const std::vector<std::string>& arguments,
                                     const RunOptions& options = {});
+
+// Starts program once for each list of arguments, all at once, with no standard streams, and
+// returns each one's exit status once all have ended (-1 for one that had to be killed).
+[[nodiscard]] std::vector<int> RunAtOnce(const std::filesystem::path& program,
+                                         const std::vector<std::vector<std::string>>& arguments);
 
 // settings-ini as built beside these tests.
 [[nodiscard]] std::filesystem::path SettingsIniProgram();

@@ -209,6 +209,25 @@ TEST_F(Form1Test, ASaveAfterTheFolderWasRemovedReportsThePathAndKeepsTheTexts) {
   EXPECT_FALSE(std::filesystem::exists(sub));
 }
 
+#ifndef _WIN32
+TEST_F(Form1Test, ReportsAndQuestionsShowAPathWithControlCharactersEscaped) {
+  const std::filesystem::path odd = folder / "a\nb\x1b[2J.ini";
+  WriteBytes(odd, kFirstFile);
+  LoadFile(odd);
+  std::filesystem::remove(odd);
+  view.choices.emplace_back("Cancel");
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 1U);
+  EXPECT_NE(view.questions[0].text.find("a\\nb\\x1b[2J.ini\" no longer exists"), std::string::npos)
+      << view.questions[0].text;
+  LoadFile(folder / "gone\t" / "a\nb\x1b[2J.ini");
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_NE(view.reports[0].Detail().find("/gone\\t/a\\nb\\x1b[2J.ini\": "), std::string::npos)
+      << view.reports[0].Detail();
+  EXPECT_EQ(view.reports[0].Detail().find_first_of("\n\t\x1b"), std::string::npos);
+}
+#endif
+
 struct Opening {
   std::filesystem::path path;
   settings_file::OpenMode mode;
@@ -233,7 +252,7 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   EXPECT_EQ(openings[0].path, file);
   EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadWriteOrReadOnly);
   EXPECT_EQ(openings[1].path, file);
-  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWriteExistingRegular);
+  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::ReadWriteExisting);
   EXPECT_EQ(ReadBytes(file)[8], 9);
   EXPECT_TRUE(view.reports.empty());
 }

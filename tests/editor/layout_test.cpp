@@ -9,9 +9,8 @@ using editor::PixelSize;
 
 TEST(LayoutTest, AFontThatFitsKeepsTheTableAtFifteenTwipsAPixel) {
   const auto& form = editor::Form1Description();
-  const double scale = editor::LayoutScale(form, [](const ControlDescription&) {
-    return PixelSize{10, 10};
-  });
+  const auto fits = [](const ControlDescription&) { return PixelSize{10, 10}; };
+  const double scale = editor::LayoutScale(form, fits);
   EXPECT_DOUBLE_EQ(scale, 1.0);
   const auto size = editor::ClientSize(form, scale);
   EXPECT_EQ(size.width, 334);

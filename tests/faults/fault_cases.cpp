@@ -17,18 +17,11 @@ using errors::ErrorCode;
 using settings_file::OpenMode;
 using settings_file::RecordFile;
 
-// kOriginal with the first two records of kSaved and the low byte of the third.
-test_support::Bytes HalfSaved() {
-  test_support::Bytes half = kOriginal;
-  std::copy_n(kSaved.begin() + 2, 4, half.begin() + 2);
-  half[8] = kSaved[8];
-  return half;
-}
-
 const std::array kInjectedSaveFaults{
     // The check reads the file before anything is written to it.
     InjectedFault{"FailingReadAtTheCheck", Step::Read, 57, "Input/output error", kOriginal},
-    InjectedFault{"ShortWrite", Step::ShortWrite, 61, "No space left on device", HalfSaved()},
+    // Two records and a byte of the third reached the file before the failure, and are put back.
+    InjectedFault{"ShortWrite", Step::ShortWrite, 61, "No space left on device", kOriginal},
     InjectedFault{"FailingFlush", Step::Flush, 57, "Input/output error", kSaved},
     InjectedFault{"FailingClose", Step::Close, 57, "Input/output error", kSaved},
 };
@@ -45,7 +38,7 @@ class FaultyFile final : public RecordFile {
   }
   void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
     // At the third record: its first byte reaches the disk, then the disk is full.
-    if (m_failing == Step::ShortWrite && offset == settings_file::RecordOffset(5)) {
+    if (m_failing == Step::ShortWrite && !m_failed && offset == settings_file::RecordOffset(5)) {
       m_real->WriteAt(offset, bytes.first(1));
       Fail(Step::ShortWrite, ErrorCode::DiskFull, "No space left on device");
     }
@@ -59,16 +52,21 @@ class FaultyFile final : public RecordFile {
     m_real->Close();
     Fail(Step::Close, ErrorCode::DeviceIoError, "Input/output error");
   }
+  std::uint64_t Length() override { return m_real->Length(); }
+  void SetLength(std::uint64_t length) override { m_real->SetLength(length); }
+  bool TryLock() override { return m_real->TryLock(); }
 
  private:
-  void Fail(Step step, ErrorCode code, std::string_view reason) const {
-    if (step == m_failing) {
+  void Fail(Step step, ErrorCode code, std::string_view reason) {
+    if (step == m_failing && !m_failed) {
+      m_failed = true;
       throw settings_file::FileError(code, m_path, reason);
     }
   }
   std::unique_ptr<RecordFile> m_real;
   fs::path m_path;
   Step m_failing;
+  bool m_failed = false;
 };
 
 }  // namespace
@@ -97,6 +95,10 @@ void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
 
 void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file) {
   if (fault.fileStays) {
+#ifndef _WIN32
+    // A case may have taken the read permission away, which binds the tests' own user too.
+    fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+#endif
     EXPECT_EQ(test_support::ReadBytes(file), kOriginal);
   } else {
     EXPECT_FALSE(fs::is_regular_file(file)) << "a failed Save created the file";

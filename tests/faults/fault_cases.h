@@ -52,7 +52,7 @@ struct InjectedFault {
   Step step;
   int number;
   const char* reason;
-  // The file after the failed Save: a write that failed midway has changed what it reached.
+  // The file after the failed Save: a write that failed midway has put back what it changed.
   test_support::Bytes after;
 };
 [[nodiscard]] std::span<const InjectedFault> InjectedSaveFaults();

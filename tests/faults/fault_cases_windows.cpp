@@ -5,14 +5,14 @@
 #include <array>
 
 #include "fault_cases.h"
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 namespace faults {
 
 namespace {
 
 namespace fs = std::filesystem;
-using settings_file::SystemErrorText;
+using platform::SystemErrorText;
 
 fs::path TheFile(const FaultFiles& f) { return f.file; }
 

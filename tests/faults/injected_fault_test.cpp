@@ -52,21 +52,30 @@ TEST(InjectedLoadFaultTest, AFailingReadKeepsTheWindowAsItWas) {
   EXPECT_EQ(ReadBytes(other), Bytes(14, 0x55));
 }
 
-TEST(RealShortWriteTest, AFileSizeLimitInTheMiddleOfARecordIsReported) {
-  // The system writes one byte of the third record, then refuses the second as too large.
+// Whether the file-size signal is ignored, as a shell's ulimit may leave it, or ends the process.
+class FileSizeLimitTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FileSizeLimitTest, RefusesTheFileGrowingSoNothingIsWritten) {
+  // The file must grow from 9 to 14 bytes, which the limit of 10 refuses before any record.
   Scenario s;
   test_support::WriteBytes(s.file, Bytes(9, 0xA0));
+  const bool ignored = GetParam();
   faults::ExpectAsNobody([&] {
     s.Load(s.file);
     s.TypeAll();
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{.rlim_cur = 9, .rlim_max = 9};
+    if (ignored) {
+      std::signal(SIGXFSZ, SIG_IGN);
+    }
+    const rlimit limit{.rlim_cur = 10, .rlim_max = 10};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     s.form.Save();
     s.ExpectOneReport(57, s.file, "File too large");
     s.ExpectNothingLost(s.file);
   });
-  EXPECT_EQ(ReadBytes(s.file), (Bytes{0xA0, 0xA0, 101, 0, 0x36, 0xFF, 0xA0, 0xA0, 8}));
+  EXPECT_EQ(ReadBytes(s.file), Bytes(9, 0xA0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signal, FileSizeLimitTest, ::testing::Values(true, false),
+                         [](const auto& row) { return row.param ? "Ignored" : "ByDefault"; });
 
 }  // namespace

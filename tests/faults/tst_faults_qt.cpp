@@ -267,7 +267,8 @@ class TestFaultsThroughQt : public QObject {
       // The dialog's worker thread lists the folder; its answer may change what Open allows.
       QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
       dialog->setDirectory(Native(files.folder));
-      QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QVariantList{Native(files.folder)}), kPatienceMs);
+      QVERIFY(QTest::qWaitFor([&] { return loaded.contains(QVariantList{Native(files.folder)}); },
+                              kPatienceMs));
       // Typed as a user types it: selectFile leaves a focused name box alone, and the dialog takes
       // the focus whenever it becomes active.
       QVERIFY(test_support::Activate(dialog));
@@ -301,6 +302,8 @@ class TestFaultsThroughQt : public QObject {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     QVERIFY(IsTheReport(shown, w, 57, files.file, "File too large"));
+    // The file could not grow to hold the records, so none was written.
+    QVERIFY(test_support::ReadBytes(files.file) == test_support::Bytes(9, 0xA0));
     QVERIFY(w.KeepsTheTypedTexts());
     QVERIFY(w.Button(ControlId::cmdSave1)->isEnabled());
   }

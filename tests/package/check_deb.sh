@@ -27,6 +27,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v -e '/$' -e '^$'
   printf 'usr/bin/%s\n' "${programs[@]}"
   cat <<LIST
 usr/share/applications/settings-ini-editor.desktop
+usr/share/bash-completion/completions/settings-ini
 usr/share/doc/settings-ini-editor/changelog.gz
 usr/share/doc/settings-ini-editor/copyright
 usr/share/icons/hicolor/128x128/apps/settings-ini-editor.png
@@ -46,12 +47,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libqt6widgets6* && "$depends" == *libc6* ]] ||
   fail "dependencies were not found by dpkg-shlibdeps: $depends"
 
-# Lintian as the unprivileged user (as root it warns about that); errors and warnings fail.
-chmod 755 "$work"
-chmod 644 "$deb" 2>/dev/null || true
-setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$work" \
-  lintian --display-info --pedantic --fail-on error,warning "$deb" ||
-  fail "lintian reports errors or warnings"
+"$(dirname "$0")/run_lintian.sh" "$deb" || fail "lintian reports errors or warnings"
 
 dpkg -x "$deb" "$work/root"
 doc=$work/root/usr/share/doc/settings-ini-editor

@@ -20,8 +20,23 @@ folder=settings-ini-editor-$version-windows
   for program in "${programs[@]}"; do echo "$folder/$program.exe"; done
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the zip's file list is not as expected"
-grep -q $'\r$' "$work/$folder/README.txt" || fail "README.txt has no CRLF line ends"
-grep -q $'\r$' "$work/$folder/LICENSE.txt" || fail "LICENSE.txt has no CRLF line ends"
+for text in README.txt LICENSE.txt; do
+  ! grep -qn $'[^\r]$\\|^$' "$work/$folder/$text" ||
+    fail "$text has a line without CRLF: $(grep -n $'[^\r]$\\|^$' "$work/$folder/$text" | head -1)"
+done
+# The players' README: how to use both programs on Windows, no build steps for developers, and
+# every file it names in the zip beside it.
+readme=$work/$folder/README.txt
+for words in 'settings-ini-editor.exe' 'settings-ini.exe show' 'What Save guards against' \
+  'Command Prompt' 'PowerShell' 'issue tracker'; do
+  grep -qF "$words" "$readme" || fail "README.txt does not say \"$words\""
+done
+for words in 'scripts/' 'cmake' 'apt ' 'sudo' 'Debian' '```' ']('; do
+  ! grep -qiF -- "$words" "$readme" || fail "README.txt speaks to developers: \"$words\""
+done
+for named in $(grep -oE '[A-Za-z0-9_.-]+\.(exe|txt|md|png|html)' "$readme" | sort -u); do
+  [ -f "$work/$folder/$named" ] || fail "README.txt names $named, which is not in the zip"
+done
 
 for program in "${programs[@]}"; do
   exe=$work/$folder/$program.exe

@@ -84,11 +84,12 @@ class TestSaveQuestion : public QObject {
     Asked asked;
     // Runs inside the question's own event loop, which holds up the click until it closes.
     QTimer::singleShot(0, this, [&] {
-      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()),
-                               kPatienceMs);
+      QVERIFY(QTest::qWaitFor(
+          [&] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+          kPatienceMs));
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       box->activateWindow();
-      QTRY_VERIFY_WITH_TIMEOUT(box->isActiveWindow(), kPatienceMs);
+      QVERIFY(QTest::qWaitFor([&] { return box->isActiveWindow(); }, kPatienceMs));
       asked.title = box->windowTitle();
       asked.text = box->text();
       asked.parent = box->parentWidget();
@@ -101,9 +102,12 @@ class TestSaveQuestion : public QObject {
       asked.answered = true;
     });
     QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(asked.answered, kPatienceMs); }();
+    [&] { QVERIFY(QTest::qWaitFor([&] { return asked.answered; }, kPatienceMs)); }();
     // The box closes once the answer is taken; an animated click takes a moment.
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kPatienceMs); }();
+    [&] {
+      QVERIFY(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; },
+                              kPatienceMs));
+    }();
     return asked;
   }
 
@@ -254,8 +258,9 @@ class TestSaveQuestion : public QObject {
     const ModalGuard guard;
     QString shown;
     QTimer::singleShot(0, this, [&] {
-      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()),
-                               kPatienceMs);
+      QVERIFY(QTest::qWaitFor(
+          [&] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+          kPatienceMs));
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       shown = dialog->directory().absolutePath();
       dialog->reject();

@@ -8,6 +8,8 @@
 #endif
 
 #include <array>
+#include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace {
@@ -32,8 +34,7 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-constexpr std::array kExistingModes{OpenMode::ReadWriteExisting, OpenMode::ReadOnlyExisting,
-                                    OpenMode::ReadWriteExistingRegular};
+constexpr std::array kExistingModes{OpenMode::ReadWriteExisting, OpenMode::ReadOnlyExisting};
 
 std::string ModeName(OpenMode mode) {
   switch (mode) {
@@ -41,8 +42,6 @@ std::string ModeName(OpenMode mode) {
       return "ReadWriteExisting";
     case OpenMode::ReadOnlyExisting:
       return "ReadOnlyExisting";
-    case OpenMode::ReadWriteExistingRegular:
-      return "ReadWriteExistingRegular";
     default:
       return "Other";
   }
@@ -54,13 +53,11 @@ struct Situation {
   std::function<fs::path(const TempFolder&)> make;
   ErrorCode code;
   std::string reason;
-  // Whether a mode that accepts any kind of file (not only a regular one) opens it.
-  bool opensWhenAnyKindWill = false;
 };
 
 #ifdef _WIN32
-const std::string kNoSuchFile = settings_file::SystemErrorText(ERROR_FILE_NOT_FOUND);
-const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
+const std::string kNoSuchFile = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
 #else
 const std::string kNoSuchFile = "No such file or directory";
 const std::string kNoSuchFolder = "No such file or directory";
@@ -90,7 +87,7 @@ const std::vector<Situation>& Situations() {
          EXPECT_EQ(::mkfifo((f / "settings.ini").c_str(), 0600), 0);
          return f / "settings.ini";
        },
-       ErrorCode::DeviceIoError, "Not a regular file", true},
+       ErrorCode::DeviceIoError, "Not a regular file"},
 #endif
   };
   return situations;
@@ -113,8 +110,7 @@ TEST_P(ExistingOpenTest, RefusesWhatIsNoFileToEditAndCreatesNothing) {
   const auto before = fs::symlink_status(path).type();
   try {
     auto file = settings_file::OpenRecordFile(path, mode);
-    EXPECT_TRUE(situation.opensWhenAnyKindWill && !settings_file::RulesOf(mode).regularFileOnly)
-        << "opened";
+    ADD_FAILURE() << "opened";
     file->Close();
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Code(), situation.code) << error.what();
@@ -186,21 +182,67 @@ TEST_F(WriteRecordsTest, ReadingAnExistingFileLeavesItsBytesAndLength) {
   WriteBytes(file, shortFile);
   const settings_file::SettingsValues values = settings_file::ReadExistingSettings(file);
   EXPECT_EQ(values.STI, -5);
-  EXPECT_EQ(values.SCL, 0);  // record 3 lies partly past the end
+  EXPECT_EQ(values.SCL, 0x78);  // record 3 keeps the one byte it has, as its low byte
   EXPECT_EQ(ReadBytes(file), shortFile);
 }
 
-#ifndef _WIN32
-TEST_F(WriteRecordsTest, AFullDiskIsDiskFull) {
-  const std::array records{RecordValue{3, 1}};
-  try {
-    settings_file::WriteRecords("/dev/full", records);
-    ADD_FAILURE() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Code(), ErrorCode::DiskFull) << error.what();
+// A device, named or reached through a link, is never read or written by any path.
+struct DeviceCase {
+  const char* name;
+  fs::path device;
+  bool throughALink;
+};
+
+void PrintTo(const DeviceCase& row, std::ostream* out) { *out << row.name; }
+
+class DeviceTest : public ::testing::TestWithParam<DeviceCase> {
+ protected:
+  TempFolder folder;
+};
+
+TEST_P(DeviceTest, IsRefusedByEveryReadAndWrite) {
+  const DeviceCase& row = GetParam();
+  fs::path path = row.device;
+  if (row.throughALink) {
+    path = folder / "settings.ini";
+    fs::create_symlink(row.device, path);
+  }
+  const std::array records{RecordValue{2, 1}, RecordValue{7, 1}};
+  const std::array<std::function<void()>, 4> operations{
+      [&] { settings_file::WriteRecords(path, records); },
+      [&] {
+        settings_file::WriteSettings(path, {1, 2, 3, 4, 5});
+      },
+      [&] { (void)settings_file::ReadSettings(path); },
+      [&] { (void)settings_file::ReadExistingSettings(path); }};
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    try {
+      operations[i]();
+      ADD_FAILURE() << "operation " << i << " went through";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.Number(), 57) << error.what();
+      EXPECT_NE(error.Detail().find("Not a regular file"), std::string::npos) << error.Detail();
+    }
+  }
+  if (row.throughALink) {
+    EXPECT_EQ(fs::read_symlink(path), row.device);
   }
 }
 
+const std::vector<DeviceCase> kDevices{
+#ifdef _WIN32
+    {"Nul", "NUL", false},
+#else
+    {"Null", "/dev/null", false},      {"Zero", "/dev/zero", false},
+    {"Full", "/dev/full", false},      {"LinkToNull", "/dev/null", true},
+    {"LinkToZero", "/dev/zero", true},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::ValuesIn(kDevices),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+#ifndef _WIN32
 TEST_F(WriteRecordsTest, AReadOnlyFileCanBeReadButNotWrittenByAnUnprivilegedUser) {
   test_support::OpenUpForNobody(folder.Path());
   const Bytes original{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

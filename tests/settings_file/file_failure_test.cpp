@@ -14,7 +14,7 @@
 #include "settings_file/settings_file.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 #endif
 
 namespace {
@@ -52,7 +52,7 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const std::files
 }
 
 #ifdef _WIN32
-const std::string kNoSuchFolder = settings_file::SystemErrorText(ERROR_PATH_NOT_FOUND);
+const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
 #else
 const std::string kNoSuchFolder = "No such file or directory";
 #endif
@@ -82,14 +82,6 @@ TEST_F(FileFailureTest, AFolderInPlaceOfTheFileIsRefused) {
 }
 
 #ifndef _WIN32
-TEST_F(FileFailureTest, AFullDiskIsDiskFull) {
-  const std::filesystem::path full = "/dev/full";
-  ExpectFileError(ErrorOf([&] {
-                    WriteSettings(full, {1, 2, 3, 4, 5});
-                  }),
-                  ErrorCode::DiskFull, full, "No space left on device");
-}
-
 TEST_F(FileFailureTest, ReadOfAFifoIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
   ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::DeviceIoError, file,
@@ -143,9 +135,8 @@ TEST_F(PermissionTest, AReadOnlyFileCanBeReadButNotWritten) {
       file, std::filesystem::perms::all ^ std::filesystem::perms::owner_write ^
                 std::filesystem::perms::group_write ^ std::filesystem::perms::others_write);
   EXPECT_EQ(RunAsNobody([&] { return ReadSettings(file).STI; }), 42);
-  EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] {
-                                WriteSettings(file, {1, 1, 1, 1, 1});
-                              }); }),
+  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
+  EXPECT_EQ(RunAsNobody([&] { return ResultCode(write); }),
             static_cast<int>(ErrorCode::PermissionDenied) + 1);
   EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -154,14 +145,18 @@ TEST_F(PermissionTest, AFileWithoutReadPermissionIsPermissionDenied) {
   std::filesystem::permissions(file, std::filesystem::perms::owner_write);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(file); }); }),
             static_cast<int>(ErrorCode::PermissionDenied) + 1);
+  // The read permission back, for the tests' own user, who need not be root.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::add);
   EXPECT_EQ(ReadBytes(file), original);
 }
 
 TEST_F(PermissionTest, AMissingFileInAReadOnlyFolderIsNotFoundAndNotCreated) {
   const auto missing = folder / "other.ini";
-  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all |
-                                                  std::filesystem::perms::others_read |
-                                                  std::filesystem::perms::others_exec);
+  // Read-only for everyone, the folder's owner too: as root the test runs as another user.
+  std::filesystem::permissions(
+      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(missing); }); }),
             static_cast<int>(ErrorCode::FileNotFound) + 1);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { WriteSettings(missing, {}); }); }),
@@ -198,10 +193,8 @@ TEST_F(FileFailureTest, AFileLockedByAnotherProgramIsReportedAsLocked) {
     ASSERT_TRUE(game.HasOpened());
     ExpectFileError(ErrorOf([&] { (void)ReadSettings(file); }), ErrorCode::PermissionDenied, file,
                     "locked by another program");
-    ExpectFileError(ErrorOf([&] {
-                      WriteSettings(file, {1, 2, 3, 4, 5});
-                    }),
-                    ErrorCode::PermissionDenied, file, "locked by another program");
+    const auto write = [&] { WriteSettings(file, {1, 2, 3, 4, 5}); };
+    ExpectFileError(ErrorOf(write), ErrorCode::PermissionDenied, file, "locked by another program");
   }
   EXPECT_EQ(ReadBytes(file), original);
 }
@@ -220,17 +213,10 @@ TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
   WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
   EXPECT_EQ(ReadSettings(file).STI, 42);
-  ExpectFileError(ErrorOf([&] {
-                    WriteSettings(file, {1, 1, 1, 1, 1});
-                  }),
-                  ErrorCode::PermissionDenied, file,
-                  settings_file::SystemErrorText(ERROR_ACCESS_DENIED));
+  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
+  ExpectFileError(ErrorOf(write), ErrorCode::PermissionDenied, file,
+                  platform::SystemErrorText(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
-// As /dev/null on Linux: a device has nothing to flush, and that is no failure.
-TEST_F(FileFailureTest, AWriteToTheNulDeviceSucceeds) {
-  EXPECT_NO_THROW(WriteSettings("NUL", {1, 2, 3, 4, 5}));
 }
 
 TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
@@ -268,6 +254,9 @@ class FailingFile final : public settings_file::RecordFile {
     flushed = true;
   }
   void Close() override {}
+  std::uint64_t Length() override { return 20; }
+  void SetLength(std::uint64_t) override {}
+  bool TryLock() override { return true; }
 
   std::vector<std::uint64_t> reads;
   std::vector<std::uint64_t> writes;
@@ -282,12 +271,17 @@ class FailingFile final : public settings_file::RecordFile {
   Step m_failing;
 };
 
+// Whatever the order of the values given.
+const std::vector<settings_file::RecordValue> kAllFive{{7, 1}, {5, 1}, {2, 1}, {6, 1}, {3, 1}};
+
 TEST(RecordRulesTest, TransfersGoInAscendingRecordOrderAndAWriteIsFlushed) {
   FailingFile file(FailingFile::Step::None);
   (void)settings_file::ReadSettingsFrom(file);
-  settings_file::WriteSettingsTo(file, {});
   const std::vector<std::uint64_t> offsets{2, 4, 8, 10, 12};
   EXPECT_EQ(file.reads, offsets);
+  file.reads.clear();
+  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive));
+  EXPECT_EQ(file.reads, offsets) << "the present bytes, to put back should a write fail";
   EXPECT_EQ(file.writes, offsets);
   EXPECT_TRUE(file.flushed);
 }
@@ -299,7 +293,7 @@ TEST(RecordRulesTest, EveryFailingStepIsPassedOnNeverSwallowed) {
     EXPECT_THROW(
         {
           (void)settings_file::ReadSettingsFrom(file);
-          settings_file::WriteSettingsTo(file, {});
+          (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
         },
         RunTimeError);
     if (step == FailingFile::Step::ShortWrite) {

@@ -91,7 +91,7 @@ void PrintTo(const ShortFile& row, std::ostream* out) { *out << row.name; }
 
 class ShortFileTest : public SettingsFileTest, public ::testing::WithParamInterface<ShortFile> {};
 
-TEST_P(ShortFileTest, RecordsPastTheEndReadAsZeroAndTheLengthStays) {
+TEST_P(ShortFileTest, BytesPastTheEndReadAsZeroAndTheLengthStays) {
   WriteBytes(file, GetParam().contents);
   EXPECT_EQ(ReadSettings(file), GetParam().read);
   EXPECT_EQ(ReadBytes(file), GetParam().contents);
@@ -101,10 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
     Lengths, ShortFileTest,
     ::testing::Values(
         ShortFile{"Empty", {}, {}}, ShortFile{"OneByte", {0x07}, {}},
-        // Record 2 has only its low byte: the whole record reads as 0.
-        ShortFile{"HalfOfRecordTwo", {0x00, 0x00, 0x07}, {}},
+        // Record 2 has only its low byte; the missing high byte reads as 0, as a write's zero
+        // fill would make it.
+        ShortFile{"HalfOfRecordTwo", {0x01, 0x02, 0x03}, {3, 0, 0, 0, 0}},
+        ShortFile{"HalfOfANegativeRecord", {0x00, 0x00, 0xFF}, {255, 0, 0, 0, 0}},
         ShortFile{"RecordsTwoAndThree", {0, 0, 0x07, 0, 0x08, 0}, {7, 8, 0, 0, 0}},
-        ShortFile{"ThirteenBytes", {0, 0, 1, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5}, {1, 2, 3, 4, 0}}),
+        ShortFile{"ThirteenBytes", {0, 0, 1, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5}, {1, 2, 3, 4, 5}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SettingsFileTest, WritePastTheEndOfAShortFileFillsTheGapWithZeros) {
@@ -142,13 +144,14 @@ TEST_F(SettingsFileTest, NonAsciiPathsWork) {
 
 TEST_F(SettingsFileTest, AOneGibibyteSparseFileKeepsItsLengthAndTail) {
   constexpr std::uintmax_t kSize = 1ULL << 30U;
-  { std::ofstream create(file, std::ios::binary); }
+  std::ofstream create(file, std::ios::binary);
+  create.close();
   std::filesystem::resize_file(file, kSize);
   WriteSettings(file, {9, 8, 7, 6, 5});
   EXPECT_EQ(ReadSettings(file), (SettingsValues{9, 8, 7, 6, 5}));
   EXPECT_EQ(std::filesystem::file_size(file), kSize);
 #ifndef _WIN32
-  struct stat status {};
+  struct stat status = {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   // Still sparse: only the written block takes space, so nothing but the records was written.
   EXPECT_LT(status.st_blocks * 512, 1024 * 1024);

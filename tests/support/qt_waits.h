@@ -11,7 +11,9 @@ namespace test_support {
 
 // How long a test waits for what happens asynchronously (a window activated, a dialog shown, a
 // dialog's file list filled by its worker thread): far more than it takes on a machine busy with
-// other builds, so that only a hang reaches it.
+// other builds, so that only a hang reaches it. Tests wait with QTest::qWaitFor, not QTRY_*: from
+// Qt 6.8 those macros narrow their timeout to int inside the test's own code, which -Wconversion
+// refuses whatever type the timeout has.
 inline constexpr int kPatienceMs = 30000;
 
 // Keys typed by a user reach the active window only; makes widget's window that window.

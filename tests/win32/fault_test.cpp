@@ -10,15 +10,15 @@
 #include <string>
 
 #include "fault_cases.h"
+#include "platform/windows/wide_text.h"
 #include "scripted_dialogs.h"
-#include "settings_file/wide_text.h"
 #include "win32/main_window.h"
 #include "window_driver.h"
 
 namespace {
 
 using editor::ControlId;
-using settings_file::Wide;
+using platform::Wide;
 using test_support::Bytes;
 using test_support::ReadBytes;
 namespace fs = std::filesystem;

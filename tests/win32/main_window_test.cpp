@@ -6,9 +6,9 @@
 
 #include "editor/layout.h"
 #include "errors/run_time_error.h"
+#include "platform/windows/wide_text.h"
 #include "scripted_dialogs.h"
 #include "settings_file/file_error.h"
-#include "settings_file/wide_text.h"
 #include "support/temp_folder.h"
 #include "win32/dialogs.h"
 #include "window_driver.h"
@@ -17,7 +17,7 @@ namespace {
 
 using editor::ControlId;
 using editor::ControlKind;
-using settings_file::Wide;
+using platform::Wide;
 using test_support::Bytes;
 using test_support::ReadBytes;
 using test_support::ScriptedDialogs;

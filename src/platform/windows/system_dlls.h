@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace win32 {
+namespace platform {
 
 // Makes every DLL the process loads from now on by a bare name come from the system folder only,
 // never from the .exe's own folder, where a DLL left in a Downloads folder would be found first.
@@ -19,4 +19,4 @@ template <typename Function>
   return reinterpret_cast<Function>(reinterpret_cast<void*>(SystemDllProcedure(dll, name)));
 }
 
-}  // namespace win32
+}  // namespace platform

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Windows only: the core and the Win32 front end speak UTF-8, the system UTF-16.
-namespace settings_file {
+// The core and the front ends speak UTF-8, Windows UTF-16.
+namespace platform {
 
 [[nodiscard]] std::string Utf8(std::wstring_view wide);
 [[nodiscard]] std::wstring Wide(std::string_view utf8);
@@ -12,4 +12,4 @@ namespace settings_file {
 // The system's text for a Windows error code, without its trailing full stop and line end.
 [[nodiscard]] std::string SystemErrorText(unsigned long error);
 
-}  // namespace settings_file
+}  // namespace platform

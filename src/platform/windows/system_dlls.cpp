@@ -1,6 +1,6 @@
-#include "win32/system_dlls.h"
+#include "platform/windows/system_dlls.h"
 
-namespace win32 {
+namespace platform {
 
 void LoadDllsFromSystemFolderOnly() { ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
@@ -10,4 +10,4 @@ FARPROC SystemDllProcedure(const wchar_t* dll, const char* name) {
   return library == nullptr ? nullptr : ::GetProcAddress(library, name);
 }
 
-}  // namespace win32
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "settings_file/wide_text.h"
+#include "platform/windows/wide_text.h"
 
 #include <windows.h>
 
-namespace settings_file {
+namespace platform {
 
 std::string Utf8(std::wstring_view wide) {
   if (wide.empty()) {
@@ -41,4 +41,4 @@ std::string SystemErrorText(unsigned long error) {
   return text.empty() ? "Windows error " + std::to_string(error) : text;
 }
 
-}  // namespace settings_file
+}  // namespace platform

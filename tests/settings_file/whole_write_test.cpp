@@ -1,0 +1,478 @@
+// The one write every command makes: under the lock, grown first, put back when it fails midway,
+// and never cut short by a signal.
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "errors/run_time_error.h"
+#include "settings_file/record_file.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using errors::ErrorCode;
+using errors::RunTimeError;
+using settings_file::RecordFile;
+using settings_file::RecordValue;
+using test_support::Bytes;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+
+const std::vector<RecordValue> kAllFive{
+    {2, 0x0101}, {3, 0x0202}, {5, 0x0303}, {6, 0x0404}, {7, 0x0505}};
+// 20 bytes of 0xEE with kAllFive written.
+Bytes AllFiveIn(Bytes bytes) {
+  bytes.resize(std::max<std::size_t>(bytes.size(), 14), 0);
+  for (const RecordValue& record : kAllFive) {
+    const auto at = static_cast<std::size_t>(record.record - 1) * 2;
+    bytes[at] = static_cast<std::uint8_t>(record.value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(record.value >> 8);
+  }
+  return bytes;
+}
+
+// A file in memory that fails on purpose and logs each step taken on it.
+class MemoryFile final : public RecordFile {
+ public:
+  explicit MemoryFile(Bytes initial) : bytes(std::move(initial)) {}
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    steps.push_back("read " + std::to_string(offset));
+    std::size_t got = 0;
+    for (; got < buffer.size() && offset + got < bytes.size(); ++got) {
+      buffer[got] = std::byte{bytes[offset + got]};
+    }
+    return got;
+  }
+  void WriteAt(std::uint64_t offset, std::span<const std::byte> data) override {
+    ++writes;
+    const bool failing =
+        writes == failingWrite || (failingRestore && writes > failingWrite && failingWrite > 0);
+    const std::size_t kept = failing ? std::min(partialBytes, data.size()) : data.size();
+    for (std::size_t i = 0; i < kept; ++i) {
+      if (offset + i >= bytes.size()) {
+        bytes.resize(offset + i + 1, 0);
+      }
+      bytes[offset + i] = std::to_integer<std::uint8_t>(data[i]);
+    }
+    if (failing && outOfMemory) {
+      throw std::bad_alloc();
+    }
+    if (failing) {
+      throw RunTimeError(ErrorCode::DiskFull, "injected at write " + std::to_string(writes));
+    }
+    steps.push_back("write " + std::to_string(offset));
+  }
+  void Flush() override { steps.emplace_back("flush"); }
+  void Close() override {}
+  std::uint64_t Length() override { return bytes.size(); }
+  void SetLength(std::uint64_t length) override {
+    if (failingGrowth && length > bytes.size()) {
+      throw RunTimeError(ErrorCode::DeviceIoError, "injected: File too large");
+    }
+    bytes.resize(length, 0);
+    steps.push_back("length " + std::to_string(length));
+  }
+  bool TryLock() override {
+    steps.emplace_back("lock");
+    if (busyTries > 0) {
+      --busyTries;
+      return false;
+    }
+    return true;
+  }
+
+  Bytes bytes;
+  std::vector<std::string> steps;
+  // The write, counted from 1, that fails after partialBytes of it reached the file.
+  int failingWrite = 0;
+  std::size_t partialBytes = 0;
+  // Whether the writes that put the old bytes back fail too.
+  bool failingRestore = false;
+  bool failingGrowth = false;
+  // Whether the failing write runs out of memory rather than reporting an error.
+  bool outOfMemory = false;
+  // How many tries to take the lock fail, as while another copy holds it.
+  int busyTries = 0;
+  int writes = 0;
+};
+
+bool AnyWrite(const std::vector<std::string>& steps) {
+  return std::any_of(steps.begin(), steps.end(),
+                     [](const std::string& step) { return step.starts_with("write"); });
+}
+
+TEST(WholeWriteTest, GrowsAShortFileUnderTheLockBeforeTheFirstRecordThenFlushes) {
+  MemoryFile file({1, 2, 3});
+  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive));
+  const std::vector<std::string> expected{"lock",     "read 2",    "read 4",  "read 8",  "read 10",
+                                          "read 12",  "length 14", "write 2", "write 4", "write 8",
+                                          "write 10", "write 12",  "flush"};
+  EXPECT_EQ(file.steps, expected);
+  EXPECT_EQ(file.bytes, AllFiveIn({1, 2}));
+}
+
+TEST(WholeWriteTest, OnlyGrowsAsFarAsTheLastRecordWritten) {
+  MemoryFile file({1, 2, 3});
+  const std::array records{RecordValue{3, 0x0202}};
+  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", records));
+  EXPECT_EQ(file.bytes, (Bytes{1, 2, 3, 0, 2, 2}));
+}
+
+// A write that fails midway, after part of it reached the file.
+struct MidwayFailure {
+  const char* name;
+  Bytes before;
+  int failingWrite;
+  std::size_t partialBytes;
+};
+
+void PrintTo(const MidwayFailure& row, std::ostream* out) { *out << row.name; }
+
+class MidwayFailureTest : public ::testing::TestWithParam<MidwayFailure> {};
+
+TEST_P(MidwayFailureTest, PutsBackTheOldBytesAndLengthThenReportsTheFailure) {
+  const MidwayFailure& row = GetParam();
+  MemoryFile file(row.before);
+  file.failingWrite = row.failingWrite;
+  file.partialBytes = row.partialBytes;
+  try {
+    (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::DiskFull) << error.what();
+    EXPECT_EQ(error.Detail(), "injected at write " + std::to_string(row.failingWrite));
+  }
+  EXPECT_EQ(file.bytes, row.before);
+  EXPECT_EQ(std::count(file.steps.begin(), file.steps.end(), "flush"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, MidwayFailureTest,
+    ::testing::Values(MidwayFailure{"FirstRecordHalfWritten", Bytes(20, 0xEE), 1, 1},
+                      MidwayFailure{"ThirdRecordNotWritten", Bytes(20, 0xEE), 3, 0},
+                      MidwayFailure{"LastRecordHalfWritten", Bytes(20, 0xEE), 5, 1},
+                      MidwayFailure{"ShortFileGrownThenFailed", Bytes{1, 2, 3}, 4, 1},
+                      MidwayFailure{"RecordPartlyPastTheEnd", Bytes{1, 2, 3}, 2, 1},
+                      MidwayFailure{"EmptyFile", Bytes{}, 2, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WholeWriteTest, AFailureOfAnotherKindPutsBackTooAndIsPassedOnAsItWas) {
+  MemoryFile file({1, 2, 3});
+  file.failingWrite = 4;
+  file.partialBytes = 1;
+  file.outOfMemory = true;
+  EXPECT_THROW((void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive),
+               std::bad_alloc);
+  EXPECT_EQ(file.bytes, (Bytes{1, 2, 3}));
+}
+
+TEST(WholeWriteTest, AGrowthRefusedWritesNothingAndKeepsTheLength) {
+  MemoryFile file(Bytes(9, 0xEE));
+  file.failingGrowth = true;
+  EXPECT_THROW((void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive),
+               RunTimeError);
+  EXPECT_FALSE(AnyWrite(file.steps));
+  EXPECT_EQ(file.bytes, Bytes(9, 0xEE));
+}
+
+TEST(WholeWriteTest, APutBackThatFailsTooIsSaidInTheReport) {
+  MemoryFile file(Bytes(20, 0xEE));
+  file.failingWrite = 3;
+  file.failingRestore = true;
+  try {
+    (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::DiskFull);
+    EXPECT_EQ(error.Detail(),
+              "injected at write 3; the old values could not be put back either: injected at "
+              "write 4");
+  }
+}
+
+TEST(WholeWriteTest, TheCheckRunsUnderTheLockAndCanStopTheWrite) {
+  MemoryFile file(Bytes(20, 0xEE));
+  std::vector<std::string> stepsAtTheCheck;
+  EXPECT_FALSE(
+      settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive, [&](RecordFile& locked) {
+        stepsAtTheCheck = file.steps;
+        (void)settings_file::ReadSettingsFrom(locked);
+        return false;
+      }));
+  EXPECT_EQ(stepsAtTheCheck, std::vector<std::string>{"lock"});
+  EXPECT_FALSE(AnyWrite(file.steps));
+  EXPECT_EQ(file.bytes, Bytes(20, 0xEE));
+}
+
+TEST(WholeWriteTest, WaitsItsTurnWhileAnotherCopyHoldsTheLock) {
+  MemoryFile file(Bytes(20, 0xEE));
+  file.busyTries = 3;
+  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive));
+  EXPECT_EQ(std::count(file.steps.begin(), file.steps.end(), "lock"), 4);
+  EXPECT_EQ(file.bytes, AllFiveIn(Bytes(20, 0xEE)));
+}
+
+TEST(WholeWriteTest, ALockHeldLongerThanThePatienceIsBusyAndNothingIsDone) {
+  MemoryFile file(Bytes(20, 0xEE));
+  file.busyTries = 1 << 30;
+  bool checked = false;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    (void)settings_file::WriteRecordsWhole(file, "game/settings.ini", kAllFive,
+                                           [&](RecordFile&) { return checked = true; });
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Number(), 55);
+    EXPECT_EQ(error.Description(), "File already open");
+    EXPECT_EQ(error.Detail(),
+              "\"game/settings.ini\": another copy of the editor or settings-ini has been writing "
+              "it for 5 seconds");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, settings_file::kLockPatience);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(file.steps.front(), "lock");
+  EXPECT_TRUE(std::all_of(file.steps.begin(), file.steps.end(),
+                          [](const std::string& step) { return step == "lock"; }));
+}
+
+class RealLockTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+  void SetUp() override { WriteBytes(file, Bytes(20, 0xEE)); }
+};
+
+TEST_F(RealLockTest, AnotherOpenHoldingTheLockMakesAWriteBusyUntilItCloses) {
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::ReadWriteExisting);
+  ASSERT_TRUE(holder->TryLock());
+  try {
+    settings_file::WriteRecords(file, kAllFive);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Number(), 55) << error.what();
+  }
+  EXPECT_EQ(ReadBytes(file), Bytes(20, 0xEE));
+  holder->Close();
+  settings_file::WriteRecords(file, kAllFive);
+  EXPECT_EQ(ReadBytes(file), AllFiveIn(Bytes(20, 0xEE)));
+}
+
+TEST_F(RealLockTest, TheLockNeverStopsTheGameReadingOrWritingTheRecords) {
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::ReadWriteExisting);
+  ASSERT_TRUE(holder->TryLock());
+  // The game knows nothing of the lock and opens the file as it always has.
+  {
+    std::fstream game(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::array<char, 20> bytes{};
+    ASSERT_TRUE(game.read(bytes.data(), bytes.size()));
+    game.seekp(2);
+    ASSERT_TRUE(game.write("\x07\x00", 2));
+  }
+  Bytes expected(20, 0xEE);
+  expected[2] = 7;
+  expected[3] = 0;
+  EXPECT_EQ(ReadBytes(file), expected);
+  holder->Close();
+}
+
+#ifndef _WIN32
+constexpr auto kBound = std::chrono::seconds(30);
+
+// Waits, bounded, for a byte on fd; false if none came.
+bool ByteCame(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  const auto bound = static_cast<int>(std::chrono::milliseconds(kBound).count());
+  char byte = 0;
+  return ::poll(&ready, 1, bound) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+void Send(int fd) {
+  const char byte = 'g';
+  (void)::send(fd, &byte, 1, MSG_NOSIGNAL);
+}
+
+// How a child ended: its exit status, or 128 and the signal that ended it; -1 if it did not end
+// within the bound, when it is killed.
+int EndOf(pid_t child) {
+  const auto giveUp = std::chrono::steady_clock::now() + kBound;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < giveUp) {
+    pollfd none{-1, 0, 0};
+    (void)::poll(&none, 0, 1);
+  }
+  if (done != child) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The real file, which stops after its nth write and tells through a socket, then goes on once
+// told to; or which tells when it first finds the lock taken.
+class TellingFile final : public RecordFile {
+ public:
+  TellingFile(std::unique_ptr<RecordFile> real, int socket, int pauseAfterWrite)
+      : m_real(std::move(real)), m_socket(socket), m_pauseAfterWrite(pauseAfterWrite) {}
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    return m_real->ReadAt(offset, buffer);
+  }
+  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
+    m_real->WriteAt(offset, bytes);
+    if (++m_writes == m_pauseAfterWrite) {
+      Send(m_socket);
+      (void)ByteCame(m_socket);
+    }
+  }
+  void Flush() override { m_real->Flush(); }
+  void Close() override { m_real->Close(); }
+  std::uint64_t Length() override { return m_real->Length(); }
+  void SetLength(std::uint64_t length) override { m_real->SetLength(length); }
+  bool TryLock() override {
+    const bool taken = m_real->TryLock();
+    if (!taken && !m_toldWaiting) {
+      m_toldWaiting = true;
+      Send(m_socket);
+    }
+    return taken;
+  }
+
+ private:
+  std::unique_ptr<RecordFile> m_real;
+  int m_socket;
+  int m_pauseAfterWrite;
+  int m_writes = 0;
+  bool m_toldWaiting = false;
+};
+
+// A child process that writes records through a TellingFile and exits 0, or 3 on a failure.
+pid_t StartWriter(const fs::path& file, std::vector<RecordValue> records, int socket,
+                  int pauseAfterWrite) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    try {
+      settings_file::WriteRecords(
+          file, records, [&](const fs::path& path, settings_file::OpenMode mode) {
+            return std::make_unique<TellingFile>(settings_file::OpenRecordFile(path, mode), socket,
+                                                 pauseAfterWrite);
+          });
+    } catch (...) {
+      std::_Exit(3);
+    }
+    std::_Exit(0);
+  }
+  return child;
+}
+
+struct Sockets {
+  Sockets() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()), 0); }
+  Sockets(const Sockets&) = delete;
+  Sockets& operator=(const Sockets&) = delete;
+  ~Sockets() {
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
+  [[nodiscard]] int Parent() const { return ends[0]; }
+  [[nodiscard]] int Child() const { return ends[1]; }
+  std::array<int, 2> ends{-1, -1};
+};
+
+// A signal that comes between two record writes, and after which write.
+struct SignalCase {
+  const char* name;
+  int signal;
+  int afterWrite;
+  // How the writer ends: by the signal once the last record is written, or normally.
+  int end;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
+
+class SignalBetweenWritesTest : public ::testing::TestWithParam<SignalCase> {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(SignalBetweenWritesTest, WaitsUntilEveryRecordIsWrittenThenTakesItsCourse) {
+  const SignalCase& row = GetParam();
+  WriteBytes(file, Bytes(20, 0xEE));
+  const Sockets sockets;
+  const pid_t writer = StartWriter(file, kAllFive, sockets.Child(), row.afterWrite);
+  ASSERT_GT(writer, 0);
+  ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its write";
+  ASSERT_EQ(::kill(writer, row.signal), 0);
+  Send(sockets.Parent());
+  EXPECT_EQ(EndOf(writer), row.end);
+  EXPECT_EQ(ReadBytes(file), AllFiveIn(Bytes(20, 0xEE)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalBetweenWritesTest,
+    ::testing::Values(SignalCase{"TermAfterTheFirst", SIGTERM, 1, 128 + SIGTERM},
+                      SignalCase{"TermAfterTheFourth", SIGTERM, 4, 128 + SIGTERM},
+                      SignalCase{"IntAfterTheSecond", SIGINT, 2, 128 + SIGINT},
+                      SignalCase{"HupAfterTheThird", SIGHUP, 3, 128 + SIGHUP},
+                      SignalCase{"QuitAfterTheFirst", SIGQUIT, 1, 128 + SIGQUIT},
+                      SignalCase{"PipeAfterTheSecond", SIGPIPE, 2, 128 + SIGPIPE},
+                      // Only ever the system's notice of a write refused as too large.
+                      SignalCase{"FileSizeAfterTheFirst", SIGXFSZ, 1, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(TakingTurnsTest, ASecondWriterWaitsForTheFirstToFinishAllItsRecords) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, Bytes(20, 0xEE));
+  const Sockets first;
+  const pid_t firstWriter = StartWriter(file, kAllFive, first.Child(), 1);
+  ASSERT_GT(firstWriter, 0);
+  ASSERT_TRUE(ByteCame(first.Parent())) << "the first writer never reached its first write";
+  std::vector<RecordValue> others;
+  for (const RecordValue& record : kAllFive) {
+    others.push_back({record.record, static_cast<std::int16_t>(-record.value)});
+  }
+  const Sockets second;
+  const pid_t secondWriter = StartWriter(file, others, second.Child(), 0);
+  ASSERT_GT(secondWriter, 0);
+  // The second must wait for the lock while the first is midway; had it written, it would end.
+  EXPECT_TRUE(ByteCame(second.Parent())) << "the second writer did not wait its turn";
+  Send(first.Parent());
+  EXPECT_EQ(EndOf(firstWriter), 0);
+  EXPECT_EQ(EndOf(secondWriter), 0);
+  Bytes expected(20, 0xEE);
+  for (const RecordValue& record : others) {
+    const auto at = static_cast<std::size_t>(record.record - 1) * 2;
+    expected[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(record.value) & 0xFFU);
+    expected[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(record.value) >> 8U);
+  }
+  EXPECT_EQ(ReadBytes(file), expected);
+}
+#endif
+
+}  // namespace
