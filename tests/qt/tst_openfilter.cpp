@@ -100,10 +100,10 @@ class TestOpenFilter : public QObject {
         shownFilters << types->itemText(i);
       }
       // The dialog's worker thread lists the folder; the view shows what passes the filter.
-      QTRY_COMPARE_WITH_TIMEOUT(Listed(dialog).size(), 3, kPatienceMs);
+      QVERIFY(QTest::qWaitFor([&] { return Listed(dialog).size() == 3; }, kPatienceMs));
       listedUnderTheGameFile = Listed(dialog);
       dialog->selectNameFilter(filters[1]);
-      QTRY_COMPARE_WITH_TIMEOUT(Listed(dialog).size(), kFiles.size(), kPatienceMs);
+      QVERIFY(QTest::qWaitFor([&] { return Listed(dialog).size() == kFiles.size(); }, kPatienceMs));
       listedUnderAllFiles = Listed(dialog);
       dialog->reject();
     });

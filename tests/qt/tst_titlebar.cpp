@@ -104,7 +104,7 @@ class TestTitleBar : public QObject {
   void closeButtonClosesTheWindow() {
     auto* close = Bar()->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
     QTest::mouseClick(close, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), kPatienceMs);
+    QVERIFY(QTest::qWaitFor([&] { return !m_window->isVisible(); }, kPatienceMs));
   }
 
   void doubleClicksAcrossTheBarChangeNothing() {
@@ -139,19 +139,21 @@ class TestTitleBar : public QObject {
     StateChanges changes(m_window.get(), state);
     for (int time = 1; time <= times; ++time) {
       m_window->windowHandle()->setWindowStates(state);
-      QTRY_VERIFY_WITH_TIMEOUT(changes.Count() >= time, kPatienceMs);
+      QVERIFY(QTest::qWaitFor([&] { return changes.Count() >= time; }, kPatienceMs));
       // Mapped afresh at its own size, in neither state.
-      QTRY_VERIFY_WITH_TIMEOUT(m_window->isVisible() &&
-                                   m_window->windowState() == Qt::WindowNoState &&
-                                   m_window->windowHandle()->isExposed(),
-                               kPatienceMs);
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            return m_window->isVisible() && m_window->windowState() == Qt::WindowNoState &&
+                   m_window->windowHandle()->isExposed();
+          },
+          kPatienceMs));
       QCOMPARE(m_window->size(), size);
       QCOMPARE(Texts(), typed);
     }
     // Still connected, still answering: the boxes still take what is typed.
     test_support::Retype(Boxes().front(), QStringLiteral("77"));
     QCOMPARE(Boxes().front()->text(), QStringLiteral("77"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowHandle()->isExposed(), kPatienceMs);
+    QVERIFY(QTest::qWaitFor([&] { return m_window->windowHandle()->isExposed(); }, kPatienceMs));
   }
 };
 
