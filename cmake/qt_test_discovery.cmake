@@ -2,8 +2,13 @@
 # its own named executable.function or executable.function:row, so that CTest can run them many at
 # a time and repeat one alone. As gtest_discover_tests does for GoogleTest, the executable lists
 # them itself after each build.
-#   sie_discover_qt_tests(target [TIMEOUT seconds] [LABELS label...] [ENVIRONMENT name=value...])
-# sie_add_qt_gui_test, at the end, builds a window test and registers it so.
+#   sie_discover_qt_tests(target [TIMEOUT seconds] [LABELS label...] [ENVIRONMENT name=value...]
+#                         [NAME name] [LAUNCHER command...] [FIXTURES fixture...]
+#                         [EXCLUDE function...])
+# NAME replaces the target's name in the tests' names, LAUNCHER runs each one through a command
+# of its own, FIXTURES are the CTest fixtures each requires, and the functions named in EXCLUDE
+# are left out. sie_add_qt_gui_test, at the end,
+# builds a window test and registers it so.
 #
 # Run as a script (cmake -DEXECUTABLE=... -DOUTPUT=... -P this file), it writes that list.
 if(CMAKE_SCRIPT_MODE_FILE)
@@ -32,14 +37,27 @@ endif()
 set(SIE_QT_TEST_DISCOVERY ${CMAKE_CURRENT_LIST_FILE})
 
 function(sie_discover_qt_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "LABELS;ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;NAME"
+                        "LABELS;ENVIRONMENT;LAUNCHER;FIXTURES;EXCLUDE")
+  if(NOT DEFINED arg_NAME)
+    set(arg_NAME ${target})
+  endif()
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.txt)
-  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${target}> -DOUTPUT=${list_file}
-            -P ${SIE_QT_TEST_DISCOVERY}
-    BYPRODUCTS ${list_file}
-    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}_include.cmake)
+  get_property(listed TARGET ${target} PROPERTY SIE_QT_TESTS_LISTED)
+  if(NOT listed)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${target}> -DOUTPUT=${list_file}
+              -P ${SIE_QT_TEST_DISCOVERY}
+      BYPRODUCTS ${list_file}
+      VERBATIM)
+    set_property(TARGET ${target} PROPERTY SIE_QT_TESTS_LISTED TRUE)
+  endif()
+  string(JOIN "|" excluded ${arg_EXCLUDE})
+  set(launcher "")
+  foreach(word IN LISTS arg_LAUNCHER)
+    string(APPEND launcher "\"${word}\" ")
+  endforeach()
   set(properties "")
   if(DEFINED arg_TIMEOUT)
     string(APPEND properties " TIMEOUT ${arg_TIMEOUT}")
@@ -50,29 +68,41 @@ function(sie_discover_qt_tests target)
   if(arg_ENVIRONMENT)
     string(APPEND properties " ENVIRONMENT \"${arg_ENVIRONMENT}\"")
   endif()
+  if(arg_FIXTURES)
+    string(APPEND properties " FIXTURES_REQUIRED \"${arg_FIXTURES}\"")
+  endif()
   file(GENERATE OUTPUT ${include_file} CONTENT "\
 if(EXISTS \"${list_file}\")
   file(STRINGS \"${list_file}\" tests)
   foreach(test IN LISTS tests)
-    add_test(\"${target}.\${test}\" \"$<TARGET_FILE:${target}>\" \"\${test}\")
-    set_tests_properties(\"${target}.\${test}\" PROPERTIES${properties})
+    if(test MATCHES \"^(${excluded})(:|\$)\")
+      continue()
+    endif()
+    add_test(\"${arg_NAME}.\${test}\" ${launcher}\"$<TARGET_FILE:${target}>\" \"\${test}\")
+    set_tests_properties(\"${arg_NAME}.\${test}\" PROPERTIES${properties})
   endforeach()
 else()
-  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+  add_test(${arg_NAME}_NOT_BUILT ${arg_NAME}_NOT_BUILT)
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # A Qt window or dialog test: the executable, built as every target is, and its functions as tests
-# labelled gui, on the offscreen platform.
-#   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library...)
+# labelled gui, on the offscreen platform; where Weston is at hand (tests/wayland), each once more
+# as target@wayland.function, labelled wayland, on the Wayland platform in the shared Weston.
+#   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library... [NOT_ON_WAYLAND function...])
 function(sie_add_qt_gui_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;NOT_ON_WAYLAND")
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} Qt6::Test)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   sie_set_warnings(${target})
   sie_discover_qt_tests(${target} LABELS gui TIMEOUT 120
                         ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
+  if(SIE_WAYLAND_LAUNCHER)
+    sie_discover_qt_tests(${target} NAME ${target}@wayland LABELS wayland TIMEOUT 120
+                          ENVIRONMENT LC_ALL=C.UTF-8 LAUNCHER ${SIE_WAYLAND_LAUNCHER}
+                          FIXTURES ${SIE_WAYLAND_FIXTURE} EXCLUDE ${arg_NOT_ON_WAYLAND})
+  endif()
 endfunction()

@@ -1,12 +1,16 @@
 #include "qt/form1_window.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <stdexcept>
 
 #include "editor/layout.h"
 #include "errors/run_time_error.h"
+#include "qt/title_bar.h"
 
 namespace qt_front_end {
 
@@ -20,18 +24,48 @@ QString ToQString(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+Qt::WindowFlags FlagsFor(WindowFrame frame) {
+  if (frame == WindowFrame::OwnTitleBar) {
+    return Qt::Window | Qt::FramelessWindowHint;
+  }
+  return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+         Qt::MSWindowsFixedSizeDialogHint;
+}
+
 }  // namespace
 
+QString AnyCasePattern(const QString& pattern) {
+  QString anyCase;
+  for (const QChar c : pattern) {
+    if (c.toLower() == c.toUpper()) {
+      anyCase += c;
+    } else {
+      anyCase += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    }
+  }
+  return anyCase;
+}
+
 QString NameFilter(const editor::FileFilter& filter) {
-  const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : ToQString(filter.pattern);
+  const QString pattern =
+      filter.pattern == "*.*" ? QStringLiteral("*") : AnyCasePattern(ToQString(filter.pattern));
   return ToQString(filter.description) + QStringLiteral(" (") + pattern + QStringLiteral(")");
 }
 
+WindowFrame FrameOfThisDesktop() {
+  // Qt's own Wayland title bar offers to maximize any window and leaves its frame out of the size
+  // the window declares.
+  return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))
+             ? WindowFrame::OwnTitleBar
+             : WindowFrame::System;
+}
+
 Form1Window::Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent,
-                         settings_file::RecordFileOpener open, AskQuestion ask)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                         settings_file::RecordFileOpener open, AskQuestion ask, WindowFrame frame)
+    : QWidget(parent, FlagsFor(frame)),
+      m_frame(frame),
+      m_client(new QWidget(this)),
       m_chooseFile(std::move(chooseFile)),
       m_showError(std::move(showError)),
       m_ask(std::move(ask)),
@@ -39,6 +73,9 @@ Form1Window::Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* pa
   const editor::FormDescription& form = editor::Form1Description();
   setObjectName(ToQString(form.name));
   setWindowTitle(ToQString(form.title));
+  if (m_frame == WindowFrame::OwnTitleBar) {
+    m_titleBar = new TitleBar(this);
+  }
   CreateControls();
   PlaceControls();
   m_form.Start();
@@ -49,17 +86,17 @@ void Form1Window::CreateControls() {
     QWidget* widget = nullptr;
     switch (control.kind) {
       case ControlKind::Label: {
-        auto* label = new QLabel(ToQString(control.text), this);
+        auto* label = new QLabel(ToQString(control.text), m_client);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         widget = label;
         break;
       }
       case ControlKind::TextBox:
-        widget = new QLineEdit(ToQString(control.text), this);
+        widget = new QLineEdit(ToQString(control.text), m_client);
         break;
       case ControlKind::CommandButton: {
-        auto* button = new QPushButton(ToQString(control.text), this);
+        auto* button = new QPushButton(ToQString(control.text), m_client);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
         widget = button;
@@ -100,7 +137,45 @@ void Form1Window::PlaceControls() {
     Widget(control.id)->setGeometry(rect.left, rect.top, rect.width, rect.height);
   }
   const editor::PixelSize client = editor::ClientSize(form, m_layoutScale);
-  setFixedSize(client.width, client.height);
+  const int titleBarHeight = m_titleBar == nullptr ? 0 : m_titleBar->sizeHint().height();
+  if (m_titleBar != nullptr) {
+    m_titleBar->setGeometry(0, 0, client.width, titleBarHeight);
+  }
+  m_client->setGeometry(0, titleBarHeight, client.width, client.height);
+  setFixedSize(client.width, titleBarHeight + client.height);
+}
+
+void Form1Window::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || m_frame != WindowFrame::OwnTitleBar) {
+    return;
+  }
+  // A Wayland compositor may maximize any window or make it full screen (Weston's Super+Shift+M
+  // and Super+Shift+F). A maximized window must take the size it is given, which a fixed-size one
+  // cannot: it would be disconnected at its next frame. So the window is mapped afresh at its own
+  // size, its widgets as they are. Full screen is only undone for a window that has been shown at
+  // its own size, so that a compositor that shows every window full screen is not asked forever.
+  const bool fullScreen = isFullScreen() && m_shownAtItsOwnSize;
+  if (!isMaximized() && !fullScreen) {
+    return;
+  }
+  hide();
+  setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  resize(minimumSize());
+  show();
+}
+
+void Form1Window::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!isMaximized() && !isFullScreen()) {
+    m_shownAtItsOwnSize = true;
+  }
+  if (m_frame == WindowFrame::OwnTitleBar) {
+    // Where nothing else draws the window's edge, the window draws it.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 }
 
 QWidget* Form1Window::Widget(ControlId id) const { return m_widgets.at(id); }

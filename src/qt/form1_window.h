@@ -11,6 +11,14 @@ class QPushButton;
 
 namespace qt_front_end {
 
+class TitleBar;
+
+// Who draws the window's title bar: the desktop, or the window itself.
+enum class WindowFrame { System, OwnTitleBar };
+
+// OwnTitleBar on Wayland, whose compositors leave the title bar to the program; System elsewhere.
+[[nodiscard]] WindowFrame FrameOfThisDesktop();
+
 // Maps the editor window's description and commands onto Qt widgets, and nothing more.
 class Form1Window final : public QWidget, public editor::FormView {
   Q_OBJECT
@@ -19,12 +27,16 @@ class Form1Window final : public QWidget, public editor::FormView {
   // open reaches the settings file; a test passes one that fails on purpose.
   Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent = nullptr,
               settings_file::RecordFileOpener open = settings_file::OpenRecordFile,
-              AskQuestion ask = AskInMessageBox);
+              AskQuestion ask = AskInMessageBox, WindowFrame frame = FrameOfThisDesktop());
 
   [[nodiscard]] editor::Form1& Form() { return m_form; }
   // How much the table's geometry grew so that the default font's texts show whole.
   [[nodiscard]] double LayoutScale() const { return m_layoutScale; }
   [[nodiscard]] QWidget* Widget(editor::ControlId id) const;
+  // The area below the title bar, if the window draws one, that holds the controls.
+  [[nodiscard]] QWidget* ClientArea() const { return m_client; }
+  // The window's own title bar, or null where the desktop draws it.
+  [[nodiscard]] TitleBar* OwnTitleBar() const { return m_titleBar; }
 
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override;
   void SetBoxText(editor::ControlId box, std::string_view text) override;
@@ -36,11 +48,19 @@ class Form1Window final : public QWidget, public editor::FormView {
   [[nodiscard]] std::size_t Ask(const editor::Question& question) override;
   void ReportError(const errors::RunTimeError& error) override;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   [[nodiscard]] QLineEdit* Box(editor::ControlId box) const;
   void CreateControls();
   void PlaceControls();
 
+  WindowFrame m_frame;
+  QWidget* m_client;
+  TitleBar* m_titleBar = nullptr;
+  bool m_shownAtItsOwnSize = false;
   ChooseFile m_chooseFile;
   ShowError m_showError;
   AskQuestion m_ask;
@@ -49,7 +69,10 @@ class Form1Window final : public QWidget, public editor::FormView {
   editor::Form1 m_form;
 };
 
-// The Qt name filter for a filter entry: "*.*" means every file, as it does on Windows.
+// The Qt name filter for a filter entry. It matches as Windows matches: "*.*" means every file,
+// and a name in any case ("Setting.ini ([sS][eE]...)"); the dialogs show the description alone.
 [[nodiscard]] QString NameFilter(const editor::FileFilter& filter);
+// The glob pattern that matches what pattern matches, in any case: "[aA].[iI]" for "a.i".
+[[nodiscard]] QString AnyCasePattern(const QString& pattern);
 
 }  // namespace qt_front_end

@@ -21,6 +21,7 @@
 #include "fault_cases.h"
 #include "fault_files.h"
 #include "qt/form1_window.h"
+#include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 
 using editor::ControlId;
@@ -309,9 +310,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot drop to the unprivileged user\n");
     return 1;
   }
-  QApplication app(argc, argv);
-  TestFaultsThroughQt test;
-  return QTest::qExec(&test, argc, argv);
+  return test_support::RunQtTest<TestFaultsThroughQt>(argc, argv);
 }
 
 #include "tst_faults_qt.moc"

@@ -14,6 +14,8 @@
 
 #include "editor/layout.h"
 #include "qt/form1_window.h"
+#include "qt/title_bar.h"
+#include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 #include "support/sample_files.h"
 #include "support/temp_folder.h"
@@ -129,10 +131,19 @@ class TestForm1Window : public QObject {
                QRect(rect.left, rect.top, rect.width, rect.height));
     }
     const editor::PixelSize client = editor::ClientSize(editor::Form1Description(), scale);
-    QCOMPARE(m_window->size(), QSize(client.width, client.height));
+    QCOMPARE(m_window->ClientArea()->size(), QSize(client.width, client.height));
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
     QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+    if (m_window->OwnTitleBar() == nullptr) {
+      QCOMPARE(m_window->size(), QSize(client.width, client.height));
+      QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+    } else {
+      // Wayland: the window is its title bar above the same client area, and nothing more.
+      QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+      QCOMPARE(m_window->OwnTitleBar()->geometry(),
+               QRect(0, 0, client.width, m_window->ClientArea()->y()));
+      QCOMPARE(m_window->size(), QSize(client.width, m_window->ClientArea()->y() + client.height));
+    }
   }
 
   void everyTextShowsWhole() {
@@ -189,7 +200,8 @@ class TestForm1Window : public QObject {
     QCOMPARE(m_window->Form().FilePath(), m_file);
     QCOMPARE(m_script.fileNames, QStringList{QString()});
     QCOMPARE(m_script.lastFilters,
-             (QStringList{"Setting.ini (settings.ini)", "All Files (*.*) (*)"}));
+             (QStringList{"Setting.ini ([sS][eE][tT][tT][iI][nN][gG][sS].[iI][nN][iI])",
+                          "All Files (*.*) (*)"}));
   }
 
   void cancelChangesNothing() {
@@ -309,7 +321,9 @@ class TestForm1Window : public QObject {
                       Qt::LeftButton);
     QVERIFY(!guard.fired);
     QCOMPARE(seenName, QString());
-    QCOMPARE(seenFilters, (QStringList{"Setting.ini (settings.ini)", "All Files (*.*) (*)"}));
+    QCOMPARE(seenFilters,
+             (QStringList{"Setting.ini ([sS][eE][tT][tT][iI][nN][gG][sS].[iI][nN][iI])",
+                          "All Files (*.*) (*)"}));
     QVERIFY(refusedMissing);
     QVERIFY2(refusal.contains(QStringLiteral("typo.ini")), qPrintable(refusal));
     QVERIFY(!std::filesystem::exists(*m_folder / "typo.ini"));
@@ -345,5 +359,5 @@ class TestForm1Window : public QObject {
   }
 };
 
-QTEST_MAIN(TestForm1Window)
+SIE_QTEST_MAIN(TestForm1Window)
 #include "tst_form1window.moc"

@@ -12,6 +12,7 @@
 
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
+#include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 #include "support/sample_files.h"
 #include "support/temp_folder.h"
@@ -242,5 +243,5 @@ class TestSaveQuestion : public QObject {
   }
 };
 
-QTEST_MAIN(TestSaveQuestion)
+SIE_QTEST_MAIN(TestSaveQuestion)
 #include "tst_savequestion.moc"

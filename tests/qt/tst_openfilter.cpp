@@ -1,0 +1,120 @@
+// The Open dialog's "Setting.ini" filter lists the game's file in any case, as Windows does, while
+// the dialog shows the filter's text as it is; "All Files (*.*)" lists every file.
+#include <fnmatch.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "editor/form_description.h"
+#include "qt/form1_window.h"
+#include "qt/qt_dialogs.h"
+#include "support/qt_test_main.h"
+#include "support/qt_waits.h"
+#include "support/temp_folder.h"
+
+using test_support::kPatienceMs;
+
+namespace {
+
+const QStringList kFiles{"settings.ini",     "SETTINGS.INI",      "Settings.ini",
+                         "settings.ini.bak", "game-settings.ini", "settings.txt"};
+
+// The names the dialog lists now, sorted.
+QStringList Listed(QFileDialog* dialog) {
+  auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  QStringList names;
+  for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+    names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+  }
+  names.sort();
+  return names;
+}
+
+QStringList Sorted(QStringList names) {
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+class TestOpenFilter : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void anyCasePatternMatchesEveryLetterInBothCases_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("anyCase");
+    QTest::newRow("the game's file") << "settings.ini"
+                                     << "[sS][eE][tT][tT][iI][nN][gG][sS].[iI][nN][iI]";
+    QTest::newRow("wildcards and digits stay") << "*1?.x"
+                                               << "*1?.[xX]";
+    QTest::newRow("letters beyond ASCII") << "é.ini"
+                                          << "[éÉ].[iI][nN][iI]";
+  }
+
+  void anyCasePatternMatchesEveryLetterInBothCases() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, anyCase);
+    QCOMPARE(qt_front_end::AnyCasePattern(pattern), anyCase);
+  }
+
+  // GTK's file chooser, which GNOME gives Qt programs, matches a filter's glob case-sensitively,
+  // as fnmatch does.
+  void caseSensitiveGlobMatchesTheGameFileInAnyCase() {
+    const editor::FileFilter game = editor::ParseFilter(editor::Form1Description().dialogFilter)[0];
+    const QString filter = qt_front_end::NameFilter(game);
+    const QString pattern = filter.mid(filter.indexOf('(') + 1).chopped(1);
+    QStringList matched;
+    for (const QString& name : kFiles) {
+      if (::fnmatch(pattern.toUtf8().constData(), name.toUtf8().constData(), 0) == 0) {
+        matched << name;
+      }
+    }
+    QCOMPARE(Sorted(matched), Sorted({"SETTINGS.INI", "Settings.ini", "settings.ini"}));
+  }
+
+  void realDialogListsTheGameFileInAnyCase() {
+    test_support::TempFolder folder;
+    for (const QString& name : kFiles) {
+      test_support::WriteBytes(folder.Path() / name.toStdString(), {0x00});
+    }
+    QStringList filters;
+    for (const editor::FileFilter& filter :
+         editor::ParseFilter(editor::Form1Description().dialogFilter)) {
+      filters << qt_front_end::NameFilter(filter);
+    }
+    QStringList shownFilters;
+    QStringList listedUnderTheGameFile;
+    QStringList listedUnderAllFiles;
+    QObject owner;
+    test_support::WhenModalShown<QFileDialog>(&owner, [&](QFileDialog* dialog) {
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      QVERIFY(model != nullptr);
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(types != nullptr);
+      for (int i = 0; i < types->count(); ++i) {
+        shownFilters << types->itemText(i);
+      }
+      // The dialog's worker thread lists the folder; the view shows what passes the filter.
+      QVERIFY(QTest::qWaitFor([&] { return Listed(dialog).size() == 3; }, kPatienceMs));
+      listedUnderTheGameFile = Listed(dialog);
+      dialog->selectNameFilter(filters[1]);
+      QVERIFY(QTest::qWaitFor([&] { return Listed(dialog).size() == kFiles.size(); }, kPatienceMs));
+      listedUnderAllFiles = Listed(dialog);
+      dialog->reject();
+    });
+    const QString chosen = qt_front_end::ChooseFileWithDialog(
+        nullptr, filters, QString(), QString::fromStdU16String(folder.Path().u16string()));
+    QVERIFY(chosen.isEmpty());
+    QCOMPARE(shownFilters, (QStringList{"Setting.ini", "All Files (*.*)"}));
+    QCOMPARE(listedUnderTheGameFile, Sorted({"SETTINGS.INI", "Settings.ini", "settings.ini"}));
+    QCOMPARE(listedUnderAllFiles, Sorted(kFiles));
+  }
+};
+
+SIE_QTEST_MAIN(TestOpenFilter)
+#include "tst_openfilter.moc"
