@@ -285,7 +285,7 @@ Outcome ExecuteOrThrow(const Command& command) {
       settings_file::WriteRecords(PathOf(command.file), RecordValues(command.assignments));
       return {};
   }
-  throw std::invalid_argument("no such command");
+  throw CommandLineError("no command given");
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ struct Assignment {
 struct Command {
   CommandKind kind = CommandKind::Help;
   std::string file = {};                     // show, get and set
-  bool json = false;                    // show
-  std::string name = {};                    // get, in its long form
+  bool json = false;                         // show
+  std::string name = {};                     // get, in its long form
   std::vector<Assignment> assignments = {};  // set, in the order given
   bool operator==(const Command&) const = default;
 };
