@@ -200,7 +200,7 @@ std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
   }
   const CLI::App& command = *commands.front();
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-    // CLI11 holds the arguments left over last first.
+    // Of several arguments left over, the last is the one named.
     const CLI::App& leftOver = app.remaining_size() > 0 ? app : command;
     if (leftOver.remaining_size() > 0) {
       return UnknownArgument(leftOver.remaining().back());
@@ -213,6 +213,7 @@ std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
       }
     }
   }
+  // A refusal of a kind settings-ini never meets: CLI11's own words.
   return error.what();
 }
 
