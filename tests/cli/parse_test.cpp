@@ -2,10 +2,10 @@
 // refused, and what a refused one reports without touching the file.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
