@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "editor/value_text.h"
@@ -60,11 +61,13 @@ constexpr std::string_view kHelpAfterUsage =
     "\n"
     "Exit status: 0 done, 1 the file or a value failed, 2 the command line is wrong.\n";
 
-// A command line that cannot be carried out as written.
-class UsageError : public std::runtime_error {
+// A command line that cannot be carried out as written, found by our own checks.
+class CommandLineError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+constexpr std::string_view kVersion = "settings-ini " SIE_VERSION;
 
 std::string Quoted(std::string_view text) { return "'" + errors::Printable(text) + "'"; }
 
@@ -72,7 +75,7 @@ const RecordDescription& Named(std::string_view name) {
   if (const RecordDescription* found = settings_file::RecordNamed(name)) {
     return *found;
   }
-  throw UsageError("unknown name " + Quoted(name));
+  throw CommandLineError("unknown name " + Quoted(name));
 }
 
 std::filesystem::path PathOf(const std::string& argument) {
@@ -108,38 +111,34 @@ std::string ShowJson(const SettingsValues& values) {
   return text + "}\n";
 }
 
-struct Assignment {
-  const RecordDescription* name;
-  std::string_view text;
-};
-
-// Every name first, then every value, so that nothing is written unless all of them are right.
-std::vector<settings_file::RecordValue> RecordValues(const std::vector<std::string>& assignments) {
-  std::vector<Assignment> parsed;
-  for (const std::string& assignment : assignments) {
-    const std::size_t equals = assignment.find('=');
-    if (equals == std::string::npos) {
-      throw UsageError(Quoted(assignment) + " has no '=': write NAME=TEXT");
-    }
-    parsed.push_back({&Named(std::string_view(assignment).substr(0, equals)),
-                      std::string_view(assignment).substr(equals + 1)});
-  }
+// Every value of a set, once all its names are known to be right.
+std::vector<settings_file::RecordValue> RecordValues(const std::vector<Assignment>& assignments) {
   std::vector<settings_file::RecordValue> records;
-  for (const Assignment& assignment : parsed) {
+  for (const Assignment& assignment : assignments) {
+    const RecordDescription& value = Named(assignment.name);
     try {
-      records.push_back({assignment.name->record, editor::ParseValue(assignment.text)});
+      records.push_back({value.record, editor::ParseValue(assignment.text)});
     } catch (const errors::RunTimeError&) {
-      throw editor::OverflowError(std::string(assignment.name->longName) + " is given \"" +
+      throw editor::OverflowError(std::string(value.longName) + " is given \"" +
                                   errors::Printable(assignment.text) + "\"");
     }
   }
   return records;
 }
 
-Outcome UsageFailure(std::string_view reason) {
-  Outcome outcome{kUsageError, "", "settings-ini: "};
-  outcome.err.append(errors::Printable(reason)).append("\n").append(kUsage);
-  return outcome;
+// Each NAME=TEXT split and its name checked, in the order given.
+std::vector<Assignment> Assignments(const std::vector<std::string>& arguments) {
+  std::vector<Assignment> assignments;
+  for (const std::string& argument : arguments) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) {
+      throw CommandLineError(Quoted(argument) + " has no '=': write NAME=TEXT");
+    }
+    assignments.push_back(
+        {std::string(Named(std::string_view(argument).substr(0, equals)).longName),
+         argument.substr(equals + 1)});
+  }
+  return assignments;
 }
 
 std::string UnknownArgument(std::string_view argument) {
@@ -162,7 +161,8 @@ std::optional<std::string_view> UnknownOption(std::span<const std::string> argum
   return std::nullopt;
 }
 
-// CLI11's reasons, said the way a player reads them.
+// A refusal by CLI11, said the way a player reads it: from the kind of refusal and from what
+// CLI11 has taken of the arguments, never from its own wording.
 std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
                       std::span<const std::string> arguments) {
   if (arguments.empty()) {
@@ -172,38 +172,46 @@ std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
   if (const auto option = UnknownOption(arguments)) {
     return UnknownArgument(*option);
   }
-  if (app.get_subcommands().empty()) {
+  const std::vector<CLI::App*> commands = app.get_subcommands();
+  if (commands.empty()) {
     return "unknown command " + Quoted(arguments.front());
   }
-  const std::string_view what = error.what();
+  const CLI::App& command = *commands.front();
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-    const std::string_view extras = what.substr(what.find(": ") + 2);
-    return UnknownArgument(extras.substr(0, extras.find(' ')));
+    // Of several arguments left over, the last is the one named.
+    const CLI::App& leftOver = app.remaining_size() > 0 ? app : command;
+    if (leftOver.remaining_size() > 0) {
+      return UnknownArgument(leftOver.remaining().back());
+    }
   }
-  if (const std::size_t required = what.find(" is required"); required != std::string_view::npos) {
-    return "missing " + std::string(what.substr(0, required));
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    for (const CLI::Option* option : command.get_options()) {
+      if (option->get_required() && option->count() == 0) {
+        return "missing " + option->get_name();
+      }
+    }
   }
-  return std::string(what);
+  // A refusal of a kind settings-ini never meets: CLI11's own words.
+  return error.what();
 }
 
-Outcome RunCommand(std::span<const std::string> arguments) {
+Command ParseCommandLine(std::span<const std::string> arguments) {
   CLI::App app("settings-ini", "settings-ini");
   // A Windows path such as /tmp/a.ini is a file, never an option.
   app.allow_windows_style_options(false);
-  app.set_version_flag("--version", "settings-ini " SIE_VERSION);
+  app.set_version_flag("--version", std::string(kVersion));
   app.require_subcommand(1);
-  std::string file;
-  bool json = false;
+  Command command;
   std::string name;
   std::vector<std::string> assignments;
   CLI::App* show = app.add_subcommand("show", "prints the five values");
-  show->add_option("FILE", file)->required();
-  show->add_flag("--json", json);
+  show->add_option("FILE", command.file)->required();
+  show->add_flag("--json", command.json);
   CLI::App* get = app.add_subcommand("get", "prints one value");
-  get->add_option("FILE", file)->required();
+  get->add_option("FILE", command.file)->required();
   get->add_option("NAME", name)->required();
   CLI::App* set = app.add_subcommand("set", "sets values");
-  set->add_option("FILE", file)->required();
+  set->add_option("FILE", command.file)->required();
   // CLI11 2.4 takes no '=' in a name, so the missing NAME=TEXT is told below rather than by CLI11.
   set->add_option("assignments", assignments);
 
@@ -212,45 +220,91 @@ Outcome RunCommand(std::span<const std::string> arguments) {
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    return {kSuccess, std::string(kUsage).append(kHelpAfterUsage), ""};
-  } catch (const CLI::CallForVersion& version) {
-    return {kSuccess, std::string(version.what()) + "\n", ""};
+    return {.kind = CommandKind::Help};
+  } catch (const CLI::CallForVersion&) {
+    return {.kind = CommandKind::Version};
   } catch (const CLI::ParseError& error) {
-    return UsageFailure(ReasonFor(error, app, arguments));
+    throw CommandLineError(ReasonFor(error, app, arguments));
   }
 
-  try {
-    if (show->parsed()) {
-      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(file));
-      return {kSuccess, json ? ShowJson(values) : ShowLines(values), ""};
+  if (show->parsed()) {
+    command.kind = CommandKind::Show;
+  } else if (get->parsed()) {
+    command.kind = CommandKind::Get;
+    command.name = Named(name).longName;
+  } else {
+    command.kind = CommandKind::Set;
+    if (assignments.empty()) {
+      throw CommandLineError("missing NAME=TEXT");
     }
-    if (get->parsed()) {
-      const RecordDescription& value = Named(name);
-      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(file));
+    command.assignments = Assignments(assignments);
+  }
+  return command;
+}
+
+Outcome ExecuteOrThrow(const Command& command) {
+  switch (command.kind) {
+    case CommandKind::Help:
+      return {kSuccess, std::string(kUsage).append(kHelpAfterUsage), ""};
+    case CommandKind::Version:
+      return {kSuccess, std::string(kVersion) + "\n", ""};
+    case CommandKind::Show: {
+      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(command.file));
+      return {kSuccess, command.json ? ShowJson(values) : ShowLines(values), ""};
+    }
+    case CommandKind::Get: {
+      const RecordDescription& value = Named(command.name);
+      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(command.file));
       return {kSuccess, editor::FormatValue(values.*value.field) + "\n", ""};
     }
-    if (assignments.empty()) {
-      throw UsageError("missing NAME=TEXT");
-    }
-    settings_file::WriteRecords(PathOf(file), RecordValues(assignments));
-    return {};
-  } catch (const UsageError& error) {
-    return UsageFailure(error.what());
+    case CommandKind::Set:
+      if (command.assignments.empty()) {
+        throw CommandLineError("missing NAME=TEXT");
+      }
+      settings_file::WriteRecords(PathOf(command.file), RecordValues(command.assignments));
+      return {};
+  }
+  throw CommandLineError("no command given");
+}
+
+}  // namespace
+
+std::variant<Command, UsageError> Parse(std::span<const std::string> arguments) {
+  try {
+    return ParseCommandLine(arguments);
+  } catch (const CommandLineError& error) {
+    return UsageError{error.what()};
+  }
+}
+
+Outcome Execute(const Command& command) {
+  try {
+    return ExecuteOrThrow(command);
+  } catch (const CommandLineError& error) {
+    return UsageFailure({error.what()});
   } catch (const errors::RunTimeError& error) {
     return Failure(errors::ReportLine(error));
   }
 }
 
-}  // namespace
-
 Outcome Run(std::span<const std::string> arguments) {
   try {
-    return RunCommand(arguments);
+    std::variant<Command, UsageError> parsed = Parse(arguments);
+    if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
+      return UsageFailure(*error);
+    }
+    return Execute(std::get<Command>(parsed));
   } catch (const std::bad_alloc&) {
     return Failure("out of memory");
   } catch (const std::exception& error) {
     return Failure(error.what());
   }
+}
+
+Outcome UsageFailure(const UsageError& error) {
+  Outcome outcome{kUsageError, "", "settings-ini: "};
+  outcome.err.append(errors::Printable(error.reason)).append("\n").append(kUsage);
+  return outcome;
 }
 
 Outcome Failure(std::string_view report) {

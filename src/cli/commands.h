@@ -3,8 +3,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
-// The settings-ini command line over the core: what each command prints and its exit status.
+// The settings-ini command line over the core: first what a command line asks for, then what
+// carrying it out prints and its exit status.
 namespace cli {
 
 inline constexpr int kSuccess = 0;
@@ -13,15 +16,48 @@ inline constexpr int kFailure = 1;
 // The command line itself is wrong: a one-line reason and the usage.
 inline constexpr int kUsageError = 2;
 
+enum class CommandKind { Help, Version, Show, Get, Set };
+
+// One NAME=TEXT of set, the name in its long form.
+struct Assignment {
+  std::string name;
+  std::string text;
+  bool operator==(const Assignment&) const = default;
+};
+
+// A command line that names only known commands, options and names.
+struct Command {
+  CommandKind kind = CommandKind::Help;
+  std::string file = {};                     // show, get and set
+  bool json = false;                         // show
+  std::string name = {};                     // get, in its long form
+  std::vector<Assignment> assignments = {};  // set, in the order given
+  bool operator==(const Command&) const = default;
+};
+
+// Why a command line cannot be carried out as written, as the line after "settings-ini: " says.
+struct UsageError {
+  std::string reason;
+  bool operator==(const UsageError&) const = default;
+};
+
+// Reads a command line, given without the program's name, each argument as UTF-8 text. Touches
+// no file.
+[[nodiscard]] std::variant<Command, UsageError> Parse(std::span<const std::string> arguments);
+
+// Carries out a command; a failure of the file or of a value is an Outcome with its report.
 struct Outcome {
   int status = kSuccess;
   std::string out;  // results only
   std::string err;
 };
+[[nodiscard]] Outcome Execute(const Command& command);
 
-// Runs one command line, given without the program's name, each argument as UTF-8 text. Any
-// failure, whatever its kind, is an Outcome with its report.
+// Parse, then Execute. Any failure, whatever its kind, is an Outcome with its report.
 [[nodiscard]] Outcome Run(std::span<const std::string> arguments);
+
+// A usage error's Outcome: the reason on one line after "settings-ini: ", then the usage.
+[[nodiscard]] Outcome UsageFailure(const UsageError& error);
 
 // A failure's Outcome: report on one line after "settings-ini: ", its control characters escaped.
 [[nodiscard]] Outcome Failure(std::string_view report);

@@ -18,10 +18,12 @@
 #include "support/program_run.h"
 #include "support/row_name.h"
 #include "support/temp_folder.h"
+#include "usage_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using cli_test::Usage;
 using test_support::Bytes;
 using test_support::ProgramRun;
 using test_support::ReadBytes;
@@ -37,12 +39,6 @@ const Bytes kFile{0xEE, 0xEE, 1, 0, 20, 0, 0xEE, 0xEE, 5, 0, 10, 0, 2, 0, 0xEE, 
 const std::string kShown =
     "main-timer-interval=1\ncurrent-level=20\nmax-tanks=5\ntanks-to-destroy=10\n"
     "form4-timer-interval=2\n";
-const std::string kUsage =
-    "Usage: settings-ini show FILE [--json]\n"
-    "       settings-ini get FILE NAME\n"
-    "       settings-ini set FILE NAME=TEXT [NAME=TEXT ...]\n"
-    "       settings-ini --help | --version\n";
-
 // kFile with one record's two bytes replaced.
 Bytes WithRecord(Bytes bytes, int record, std::uint16_t value) {
   const auto at = static_cast<std::size_t>(record - 1) * 2;
@@ -51,8 +47,6 @@ Bytes WithRecord(Bytes bytes, int record, std::uint16_t value) {
   bytes[at + 1] = static_cast<std::uint8_t>(value >> 8U);
   return bytes;
 }
-
-std::string Usage(const std::string& reason) { return "settings-ini: " + reason + "\n" + kUsage; }
 
 // "{file}" in text stands for the file's path as the program reads and reports it.
 std::string WithPath(std::string text, const std::string& path) {
@@ -217,16 +211,6 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             "",
             Usage("unknown name 'lives'")},
-        Row{"ANameIsCheckedBeforeAnyValue",
-            {"set", "{file}", "SCL=40000", "lives=3"},
-            2,
-            "",
-            Usage("unknown name 'lives'")},
-        Row{"SetWithoutEqualsWritesNothing",
-            {"set", "{file}", "STI=7", "current-level"},
-            2,
-            "",
-            Usage("'current-level' has no '=': write NAME=TEXT")},
         Row{"ShowAMissingFile",
             {"show", "{file}"},
             1,
@@ -248,42 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
             kFileNotFound,
             std::nullopt,
             std::nullopt},
-        Row{"GetAnUnknownName", {"get", "{file}", "level"}, 2, "", Usage("unknown name 'level'")},
-        Row{"NoArguments", {}, 2, "", Usage("no command given")},
-        Row{"UnknownCommand", {"print", "{file}"}, 2, "", Usage("unknown command 'print'")},
-        Row{"UnknownOption", {"show", "{file}", "--yaml"}, 2, "", Usage("unknown option '--yaml'")},
-        Row{"UnknownOptionBeforeTheCommand", {"-x"}, 2, "", Usage("unknown option '-x'")},
-        Row{"AFileThatLooksLikeAnOptionIsOne",
-            {"get", "-settings.ini", "SCL"},
-            2,
-            "",
-            Usage("unknown option '-settings.ini'")},
-        Row{"AFileAfterTheEndOfOptions", {"show", "--", "{file}"}, 0, kShown, ""},
-        Row{"ShowWithoutFile", {"show"}, 2, "", Usage("missing FILE")},
-        Row{"GetWithoutName", {"get", "{file}"}, 2, "", Usage("missing NAME")},
-        Row{"SetWithoutValues", {"set", "{file}"}, 2, "", Usage("missing NAME=TEXT")},
-        Row{"GetOneArgumentTooMany",
-            {"get", "{file}", "SCL", "SN"},
-            2,
-            "",
-            Usage("unexpected argument 'SN'")},
         Row{"Version", {"--version"}, 0, "settings-ini 1.0.0\n", ""}),
     test_support::RowName());
-
-TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"set", "--help"}}) {
-    const ProgramRun run = SettingsIni::Run(arguments);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.rfind(kUsage, 0), 0U) << run.out;
-    for (const char* name :
-         {"main-timer-interval", "current-level", "max-tanks", "tanks-to-destroy",
-          "form4-timer-interval", "STI", "SCL", "SN", "SMT", "SLI"}) {
-      EXPECT_NE(run.out.find(name), std::string::npos) << name;
-    }
-  }
-}
 
 // Every name, long or short, in any case, reaches its own record.
 struct NameRow {
@@ -513,18 +463,8 @@ TEST(TakingTurnsTest, ASetWhileAnotherCopyHoldsTheLockIsBusyAndWritesNothing) {
   other->Close();
 }
 
-// What a report shows of control characters and of bytes that are not UTF-8, in a name.
-TEST(CleanReportTest, ANameWithControlCharactersIsShownEscaped) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, kFile);
-  const ProgramRun run =
-      SettingsIni::Run({"get", settings_file::PathText(file), "a\x1b[2J\nb\x7f\u0085"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, Usage("unknown name 'a\\x1b[2J\\nb\\x7f\\u0085'"));
-}
-
 #ifndef _WIN32
+// What a report shows of control characters and of bytes that are not UTF-8, in a path.
 TEST(CleanReportTest, APathWithControlCharactersAndBytesThatAreNotUtf8IsShownEscaped) {
   TempFolder folder;
   const std::string path = settings_file::PathText(folder.Path()) + "/a\x1b[2J\nb\t\xff.ini";

@@ -1,0 +1,223 @@
+// settings-ini's command lines read in this process: the command each one asks for, or why it is
+// refused, and what a refused one reports without touching the file.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cli/commands.h"
+#include "settings_file/file_error.h"
+#include "support/temp_folder.h"
+#include "usage_text.h"
+
+namespace {
+
+using cli::Assignment;
+using cli::Command;
+using cli::CommandKind;
+using cli::UsageError;
+using cli_test::kUsage;
+using cli_test::Usage;
+using test_support::Bytes;
+using test_support::TempFolder;
+
+using Parsed = std::variant<Command, UsageError>;
+
+const Bytes kFile{0xEE, 0xEE, 1, 0, 20, 0, 0xEE, 0xEE, 5, 0, 10, 0, 2, 0, 0xEE, 0xEE};
+
+// "{file}" in an argument or in the expected command's file stands for a file holding kFile.
+std::string WithPath(const std::string& text, const std::string& path) {
+  return text == "{file}" ? path : text;
+}
+
+Command Only(CommandKind kind) {
+  Command command;
+  command.kind = kind;
+  return command;
+}
+
+Command Show(bool json = false) {
+  Command command = Only(CommandKind::Show);
+  command.file = "{file}";
+  command.json = json;
+  return command;
+}
+
+Command Get(const std::string& name) {
+  Command command = Only(CommandKind::Get);
+  command.file = "{file}";
+  command.name = name;
+  return command;
+}
+
+Command Set(std::vector<Assignment> assignments) {
+  Command command = Only(CommandKind::Set);
+  command.file = "{file}";
+  command.assignments = std::move(assignments);
+  return command;
+}
+
+std::string Describe(const Parsed& parsed) {
+  std::ostringstream text;
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    text << "usage error: " << error->reason;
+    return text.str();
+  }
+  const auto& command = std::get<Command>(parsed);
+  text << "command " << static_cast<int>(command.kind) << " file '" << command.file << "' json "
+       << command.json << " name '" << command.name << "'";
+  for (const Assignment& assignment : command.assignments) {
+    text << " [" << assignment.name << "=" << assignment.text << "]";
+  }
+  return text.str();
+}
+
+struct ParseRow {
+  const char* name;
+  std::vector<std::string> arguments;
+  Parsed expected;
+};
+
+void PrintTo(const ParseRow& row, std::ostream* os) { *os << row.name; }
+
+class ParseTest : public ::testing::TestWithParam<ParseRow> {
+ protected:
+  TempFolder folder;
+  std::string path = settings_file::PathText(folder / "settings.ini");
+  void SetUp() override { test_support::WriteBytes(folder / "settings.ini", kFile); }
+};
+
+TEST_P(ParseTest, GivesTheRowsCommandOrRefusesWithItsReasonAndTouchesNoFile) {
+  const ParseRow& row = GetParam();
+  std::vector<std::string> arguments;
+  for (const std::string& argument : row.arguments) {
+    arguments.push_back(WithPath(argument, path));
+  }
+  Parsed expected = row.expected;
+  if (auto* command = std::get_if<Command>(&expected)) {
+    command->file = WithPath(command->file, path);
+  }
+  const Parsed parsed = cli::Parse(arguments);
+  EXPECT_TRUE(parsed == expected) << "gave " << Describe(parsed) << "\nnot " << Describe(expected);
+  if (const auto* error = std::get_if<UsageError>(&expected)) {
+    const cli::Outcome outcome = cli::Run(arguments);
+    EXPECT_EQ(outcome.status, cli::kUsageError);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, Usage(error->reason));
+  }
+  EXPECT_EQ(test_support::ReadBytes(folder / "settings.ini"), kFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ParseTest,
+    ::testing::Values(
+        ParseRow{"Show", {"show", "{file}"}, Show()},
+        ParseRow{"ShowJson", {"show", "{file}", "--json"}, Show(true)},
+        ParseRow{"ShowJsonBeforeTheFile", {"show", "--json", "{file}"}, Show(true)},
+        ParseRow{"AFileAfterTheEndOfOptions", {"show", "--", "{file}"}, Show()},
+        ParseRow{"GetTakesEitherNameInAnyCaseAsTheLongOne",
+                 {"get", "{file}", "scl"},
+                 Get("current-level")},
+        ParseRow{"GetALongName", {"get", "{file}", "Max-Tanks"}, Get("max-tanks")},
+        ParseRow{"SetKeepsTheOrderAndEveryRepeat",
+                 {"set", "{file}", "SCL=7", "sti= 1 000", "current-level=8"},
+                 Set({{"current-level", "7"},
+                      {"main-timer-interval", " 1 000"},
+                      {"current-level", "8"}})},
+        ParseRow{"SetSplitsAtTheFirstEquals",
+                 {"set", "{file}", "SN=1=2", "SLI="},
+                 Set({{"max-tanks", "1=2"}, {"form4-timer-interval", ""}})},
+        ParseRow{"SetNamesAreCheckedBeforeAnyValueIsRead",
+                 {"set", "{file}", "SMT=40000"},
+                 Set({{"tanks-to-destroy", "40000"}})},
+        ParseRow{"Help", {"--help"}, Only(CommandKind::Help)},
+        ParseRow{"HelpShort", {"-h"}, Only(CommandKind::Help)},
+        ParseRow{"HelpAfterACommand", {"set", "--help"}, Only(CommandKind::Help)},
+        ParseRow{"Version", {"--version"}, Only(CommandKind::Version)},
+        ParseRow{"SetAnUnknownName",
+                 {"set", "{file}", "STI=7", "lives=3"},
+                 UsageError{"unknown name 'lives'"}},
+        ParseRow{"ANameIsCheckedBeforeAnyValue",
+                 {"set", "{file}", "SCL=40000", "lives=3"},
+                 UsageError{"unknown name 'lives'"}},
+        ParseRow{"SetWithoutEquals",
+                 {"set", "{file}", "STI=7", "current-level"},
+                 UsageError{"'current-level' has no '=': write NAME=TEXT"}},
+        ParseRow{
+            "GetAnUnknownName", {"get", "{file}", "level"}, UsageError{"unknown name 'level'"}},
+        ParseRow{"ANameWithControlCharactersIsShownEscaped",
+                 {"get", "{file}", "a\x1b[2J\nb\x7f\u0085"},
+                 UsageError{"unknown name 'a\\x1b[2J\\nb\\x7f\\u0085'"}},
+        ParseRow{"NoArguments", {}, UsageError{"no command given"}},
+        ParseRow{"UnknownCommand", {"print", "{file}"}, UsageError{"unknown command 'print'"}},
+        ParseRow{
+            "UnknownOption", {"show", "{file}", "--yaml"}, UsageError{"unknown option '--yaml'"}},
+        ParseRow{"UnknownOptionBeforeTheCommand", {"-x"}, UsageError{"unknown option '-x'"}},
+        ParseRow{"AFileThatLooksLikeAnOptionIsOne",
+                 {"get", "-settings.ini", "SCL"},
+                 UsageError{"unknown option '-settings.ini'"}},
+        ParseRow{"AnOptionAfterTheEndOfOptionsIsOneTooMany",
+                 {"show", "--", "{file}", "--help"},
+                 UsageError{"unknown option '--help'"}},
+        ParseRow{"ShowWithoutFile", {"show"}, UsageError{"missing FILE"}},
+        ParseRow{"GetWithoutName", {"get", "{file}"}, UsageError{"missing NAME"}},
+        ParseRow{"SetWithoutValues", {"set", "{file}"}, UsageError{"missing NAME=TEXT"}},
+        ParseRow{"GetOneArgumentTooMany",
+                 {"get", "{file}", "SCL", "SN"},
+                 UsageError{"unexpected argument 'SN'"}},
+        ParseRow{"TheLastArgumentTooManyIsNamedWhole",
+                 {"get", "{file}", "SCL", "c", "a b"},
+                 UsageError{"unexpected argument 'a b'"}},
+        ParseRow{"ShowOneArgumentTooMany",
+                 {"show", "{file}", "show"},
+                 UsageError{"unexpected argument 'show'"}}),
+    [](const ::testing::TestParamInfo<ParseRow>& row) { return std::string(row.param.name); });
+
+TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"set", "--help"}}) {
+    const cli::Outcome outcome = cli::Run(arguments);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out.rfind(kUsage, 0), 0U) << outcome.out;
+    for (const char* name :
+         {"main-timer-interval", "current-level", "max-tanks", "tanks-to-destroy",
+          "form4-timer-interval", "STI", "SCL", "SN", "SMT", "SLI"}) {
+      EXPECT_NE(outcome.out.find(name), std::string::npos) << name;
+    }
+  }
+}
+
+// A Command made by hand rather than by Parse is checked again before any file is touched.
+TEST(ExecuteTest, ACommandWithAnUnknownNameIsAUsageErrorAndTouchesNoFile) {
+  TempFolder folder;
+  test_support::WriteBytes(folder / "settings.ini", kFile);
+  Command get = Get("level");
+  get.file = settings_file::PathText(folder / "settings.ini");
+  Command set = Set({{"max-tanks", "1"}, {"lives", "3"}});
+  set.file = get.file;
+  Command empty = Set({});
+  empty.file = get.file;
+  for (const auto& [command, reason] : {std::pair{get, "unknown name 'level'"},
+                                        {set, "unknown name 'lives'"},
+                                        {empty, "missing NAME=TEXT"}}) {
+    const cli::Outcome outcome = cli::Execute(command);
+    EXPECT_EQ(outcome.status, cli::kUsageError);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, Usage(reason));
+  }
+  EXPECT_EQ(test_support::ReadBytes(folder / "settings.ini"), kFile);
+}
+
+TEST(ExecuteTest, ACommandOfNoKnownKindIsAUsageError) {
+  const cli::Outcome outcome = cli::Execute(Only(static_cast<CommandKind>(99)));
+  EXPECT_EQ(outcome.status, cli::kUsageError);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, Usage("no command given"));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace cli_test {
+
+// What settings-ini prints after the reason for a command line it refuses, and above its help.
+inline const std::string kUsage =
+    "Usage: settings-ini show FILE [--json]\n"
+    "       settings-ini get FILE NAME\n"
+    "       settings-ini set FILE NAME=TEXT [NAME=TEXT ...]\n"
+    "       settings-ini --help | --version\n";
+
+// The whole of standard error for a command line refused for reason.
+inline std::string Usage(const std::string& reason) {
+  return "settings-ini: " + reason + "\n" + kUsage;
+}
+
+}  // namespace cli_test
