@@ -61,14 +61,12 @@ WindowFrame FrameOfThisDesktop() {
              : WindowFrame::System;
 }
 
-Form1Window::Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent,
-                         settings_file::RecordFileOpener open, AskQuestion ask, WindowFrame frame)
+Form1Window::Form1Window(Dialogs& dialogs, settings_file::RecordFileOpener open, WindowFrame frame,
+                         QWidget* parent)
     : QWidget(parent, FlagsFor(frame)),
       m_frame(frame),
       m_client(new QWidget(this)),
-      m_chooseFile(std::move(chooseFile)),
-      m_showError(std::move(showError)),
-      m_ask(std::move(ask)),
+      m_dialogs(dialogs),
       m_form(*this, std::move(open)) {
   const editor::FormDescription& form = editor::Form1Description();
   setObjectName(ToQString(form.name));
@@ -209,8 +207,8 @@ std::filesystem::path Form1Window::ChooseFileToOpen(std::span<const editor::File
   for (const editor::FileFilter& filter : filters) {
     nameFilters << NameFilter(filter);
   }
-  const QString chosen = m_chooseFile(this, nameFilters, ToQString(fileName),
-                                      QString::fromStdU16String(folder.u16string()));
+  const QString chosen = m_dialogs.ChooseFileToOpen(this, nameFilters, ToQString(fileName),
+                                                    QString::fromStdU16String(folder.u16string()));
   // From UTF-16 straight to the path, never through the locale's narrow encoding.
   return {chosen.toStdU16String()};
 }
@@ -220,13 +218,13 @@ std::size_t Form1Window::Ask(const editor::Question& question) {
   for (const std::string& answer : question.answers) {
     answers << ToQString(answer);
   }
-  const qsizetype chosen = m_ask(this, ToQString(question.title), ToQString(question.text), answers,
-                                 static_cast<qsizetype>(question.cancel));
+  const qsizetype chosen = m_dialogs.Ask(this, ToQString(question.title), ToQString(question.text),
+                                         answers, static_cast<qsizetype>(question.cancel));
   return static_cast<std::size_t>(chosen);
 }
 
 void Form1Window::ReportError(const errors::RunTimeError& error) {
-  m_showError(this, windowTitle(), ToQString(errors::ReportText(error)));
+  m_dialogs.ReportError(this, windowTitle(), ToQString(errors::ReportText(error)));
 }
 
 }  // namespace qt_front_end

@@ -24,10 +24,11 @@ class Form1Window final : public QWidget, public editor::FormView {
   Q_OBJECT
 
  public:
-  // open reaches the settings file; a test passes one that fails on purpose.
-  Form1Window(ChooseFile chooseFile, ShowError showError, QWidget* parent = nullptr,
-              settings_file::RecordFileOpener open = settings_file::OpenRecordFile,
-              AskQuestion ask = AskInMessageBox, WindowFrame frame = FrameOfThisDesktop());
+  // dialogs ask the user and must outlive the window; open reaches the settings file. A test
+  // passes either that answers from a script or fails on purpose.
+  explicit Form1Window(Dialogs& dialogs,
+                       settings_file::RecordFileOpener open = settings_file::OpenRecordFile,
+                       WindowFrame frame = FrameOfThisDesktop(), QWidget* parent = nullptr);
 
   [[nodiscard]] editor::Form1& Form() { return m_form; }
   // How much the table's geometry grew so that the default font's texts show whole.
@@ -61,9 +62,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   QWidget* m_client;
   TitleBar* m_titleBar = nullptr;
   bool m_shownAtItsOwnSize = false;
-  ChooseFile m_chooseFile;
-  ShowError m_showError;
-  AskQuestion m_ask;
+  Dialogs& m_dialogs;
   std::map<editor::ControlId, QWidget*> m_widgets;
   double m_layoutScale = 1.0;
   editor::Form1 m_form;

@@ -13,8 +13,8 @@ int main(int argc, char* argv[]) {
   icon.addFile(QStringLiteral(":/icons/settings-ini-editor-32.xpm"), QSize(32, 32));
   QApplication::setWindowIcon(icon);
 
-  qt_front_end::Form1Window window(qt_front_end::ChooseFileWithDialog,
-                                   qt_front_end::ShowErrorInMessageBox);
+  qt_front_end::SystemDialogs dialogs;
+  qt_front_end::Form1Window window(dialogs);
   window.show();
   return QApplication::exec();
 }

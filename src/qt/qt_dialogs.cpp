@@ -6,9 +6,9 @@
 
 namespace qt_front_end {
 
-QString ChooseFileWithDialog(QWidget* parent, const QStringList& nameFilters,
-                             const QString& fileName, const QString& folder) {
-  QFileDialog dialog(parent);
+QString SystemDialogs::ChooseFileToOpen(QWidget* owner, const QStringList& nameFilters,
+                                        const QString& fileName, const QString& folder) {
+  QFileDialog dialog(owner);
   if (!folder.isEmpty()) {
     dialog.setDirectory(folder);
   }
@@ -23,15 +23,15 @@ QString ChooseFileWithDialog(QWidget* parent, const QStringList& nameFilters,
   return dialog.selectedFiles().value(0);
 }
 
-void ShowErrorInMessageBox(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+void SystemDialogs::ReportError(QWidget* owner, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
-qsizetype AskInMessageBox(QWidget* parent, const QString& title, const QString& text,
-                          const QStringList& answers, qsizetype cancel) {
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+qsizetype SystemDialogs::Ask(QWidget* owner, const QString& title, const QString& text,
+                             const QStringList& answers, qsizetype cancel) {
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, owner);
   box.setTextFormat(Qt::PlainText);
   QList<QPushButton*> buttons;
   for (qsizetype i = 0; i < answers.size(); ++i) {

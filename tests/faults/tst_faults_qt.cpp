@@ -21,6 +21,7 @@
 #include "fault_cases.h"
 #include "fault_files.h"
 #include "qt/form1_window.h"
+#include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 
@@ -84,9 +85,10 @@ Shown MessageBoxDuring(const std::function<void()>& action, const char* answer =
 // The window with the real message box and an Open dialog that answers from a script.
 struct Window {
   explicit Window(settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
-      : window([this](QWidget*, const QStringList&, const QString&,
-                      const QString&) { return std::exchange(answer, QString()); },
-               qt_front_end::ShowErrorInMessageBox, nullptr, std::move(open)) {
+      : window(dialogs, std::move(open)) {
+    dialogs.chooseFile = [this](QWidget*, const QStringList&, const QString&, const QString&) {
+      return std::exchange(answer, QString());
+    };
     window.show();
   }
 
@@ -116,6 +118,7 @@ struct Window {
   }
 
   QString answer;
+  test_support::TestDialogs dialogs;
   Form1Window window;
 };
 
@@ -249,7 +252,8 @@ class TestFaultsThroughQt : public QObject {
     const fs::path link = files.folder / "link.ini";
     fs::create_symlink(files.folder / "gone.ini", link);
     const auto before = faults::Listing(files.folder);
-    Form1Window window(qt_front_end::ChooseFileWithDialog, qt_front_end::ShowErrorInMessageBox);
+    qt_front_end::SystemDialogs dialogs;
+    Form1Window window(dialogs);
     window.show();
     int openForFile = -1;
     int openForLink = -1;

@@ -15,6 +15,7 @@
 #include "editor/layout.h"
 #include "qt/form1_window.h"
 #include "qt/title_bar.h"
+#include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 #include "support/sample_files.h"
@@ -39,7 +40,7 @@ struct Script {
   QStringList folders;
   QStringList reports;
 
-  qt_front_end::ChooseFile Chooser() {
+  auto Chooser() {
     return [this](QWidget*, const QStringList& filters, const QString& fileName,
                   const QString& folder) {
       folders << folder;
@@ -53,7 +54,7 @@ struct Script {
       return answer;
     };
   }
-  qt_front_end::ShowError Reporter() {
+  auto Reporter() {
     return [this](QWidget*, const QString& title, const QString& text) {
       reports << title + QStringLiteral("|") + text;
     };
@@ -69,6 +70,7 @@ class TestForm1Window : public QObject {
   std::unique_ptr<test_support::TempFolder> m_folder;
   std::filesystem::path m_file;
   Script m_script;
+  test_support::TestDialogs m_dialogs;
   std::unique_ptr<Form1Window> m_window;
 
   QLineEdit* Box(ControlId id) { return qobject_cast<QLineEdit*>(m_window->Widget(id)); }
@@ -85,7 +87,9 @@ class TestForm1Window : public QObject {
     m_file = *m_folder / "settings.ini";
     test_support::WriteBytes(m_file, test_support::kEdgeValues);
     m_script = Script{};
-    m_window = std::make_unique<Form1Window>(m_script.Chooser(), m_script.Reporter());
+    m_dialogs.chooseFile = m_script.Chooser();
+    m_dialogs.reportError = m_script.Reporter();
+    m_window = std::make_unique<Form1Window>(m_dialogs);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kPatienceMs));
   }
@@ -289,7 +293,9 @@ class TestForm1Window : public QObject {
 
   void realFileDialogTakesATypedPathAndEnter() {
     ModalGuard guard;
-    Form1Window window(qt_front_end::ChooseFileWithDialog, m_script.Reporter());
+    test_support::TestDialogs dialogs;
+    dialogs.reportError = m_script.Reporter();
+    Form1Window window(dialogs);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     QStringList seenFilters;
@@ -336,7 +342,9 @@ class TestForm1Window : public QObject {
     ModalGuard guard;
     Script script;
     script.answers.push_back(Native(*m_folder / "gone" / "x.ini"));
-    Form1Window window(script.Chooser(), qt_front_end::ShowErrorInMessageBox);
+    test_support::TestDialogs dialogs;
+    dialogs.chooseFile = script.Chooser();
+    Form1Window window(dialogs);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     QString title;

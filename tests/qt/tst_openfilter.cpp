@@ -107,7 +107,7 @@ class TestOpenFilter : public QObject {
       listedUnderAllFiles = Listed(dialog);
       dialog->reject();
     });
-    const QString chosen = qt_front_end::ChooseFileWithDialog(
+    const QString chosen = qt_front_end::SystemDialogs().ChooseFileToOpen(
         nullptr, filters, QString(), QString::fromStdU16String(folder.Path().u16string()));
     QVERIFY(chosen.isEmpty());
     QCOMPARE(shownFilters, (QStringList{"Setting.ini", "All Files (*.*)"}));

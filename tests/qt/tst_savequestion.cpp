@@ -12,6 +12,7 @@
 
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
+#include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 #include "support/sample_files.h"
@@ -47,6 +48,7 @@ class TestSaveQuestion : public QObject {
  private:
   std::unique_ptr<test_support::TempFolder> m_folder;
   fs::path m_file;
+  test_support::TestDialogs m_dialogs;
   std::unique_ptr<Form1Window> m_window;
   QStringList m_reports;
 
@@ -90,11 +92,13 @@ class TestSaveQuestion : public QObject {
     m_file = *m_folder / "settings.ini";
     test_support::WriteBytes(m_file, kLoaded);
     m_reports.clear();
-    m_window = std::make_unique<Form1Window>(
-        [this](QWidget*, const QStringList&, const QString&, const QString&) {
-          return Native(m_file);
-        },
-        [this](QWidget*, const QString&, const QString& text) { m_reports << text; });
+    m_dialogs.chooseFile = [this](QWidget*, const QStringList&, const QString&, const QString&) {
+      return Native(m_file);
+    };
+    m_dialogs.reportError = [this](QWidget*, const QString&, const QString& text) {
+      m_reports << text;
+    };
+    m_window = std::make_unique<Form1Window>(m_dialogs);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
@@ -213,12 +217,13 @@ class TestSaveQuestion : public QObject {
 
   void theNextOpenDialogStartsInTheLoadedFilesFolder() {
     QStringList folders;
-    Form1Window window(
-        [&](QWidget*, const QStringList&, const QString&, const QString& folder) {
-          folders << folder;
-          return Native(m_file);
-        },
-        [](QWidget*, const QString&, const QString&) {});
+    test_support::TestDialogs dialogs;
+    dialogs.chooseFile = [&](QWidget*, const QStringList&, const QString&, const QString& folder) {
+      folders << folder;
+      return Native(m_file);
+    };
+    dialogs.reportError = [](QWidget*, const QString&, const QString&) {};
+    Form1Window window(dialogs);
     auto* load = qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1));
     QTest::mouseClick(load, Qt::LeftButton);
     QTest::mouseClick(load, Qt::LeftButton);
@@ -236,8 +241,8 @@ class TestSaveQuestion : public QObject {
       shown = dialog->directory().absolutePath();
       dialog->reject();
     });
-    const QString chosen =
-        qt_front_end::ChooseFileWithDialog(m_window.get(), {"All Files (*)"}, "", Native(game));
+    const QString chosen = qt_front_end::SystemDialogs().ChooseFileToOpen(
+        m_window.get(), {"All Files (*)"}, "", Native(game));
     QVERIFY(chosen.isEmpty());
     QCOMPARE(shown, Native(game));
   }

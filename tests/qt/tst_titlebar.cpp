@@ -11,6 +11,7 @@
 #include "editor/form1.h"
 #include "qt/form1_window.h"
 #include "qt/title_bar.h"
+#include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 
@@ -47,6 +48,7 @@ class StateChanges : public QObject {
 class TestTitleBar : public QObject {
   Q_OBJECT
 
+  test_support::TestDialogs m_dialogs;
   std::unique_ptr<Form1Window> m_window;
 
   [[nodiscard]] qt_front_end::TitleBar* Bar() const { return m_window->OwnTitleBar(); }
@@ -73,10 +75,12 @@ class TestTitleBar : public QObject {
 
  private slots:
   void init() {
-    m_window = std::make_unique<Form1Window>(
-        [](QWidget*, const QStringList&, const QString&, const QString&) { return QString(); },
-        [](QWidget*, const QString&, const QString&) {}, nullptr, settings_file::OpenRecordFile,
-        qt_front_end::AskInMessageBox, WindowFrame::OwnTitleBar);
+    m_dialogs.chooseFile = [](QWidget*, const QStringList&, const QString&, const QString&) {
+      return QString();
+    };
+    m_dialogs.reportError = [](QWidget*, const QString&, const QString&) {};
+    m_window = std::make_unique<Form1Window>(m_dialogs, settings_file::OpenRecordFile,
+                                             WindowFrame::OwnTitleBar);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kPatienceMs));
   }
