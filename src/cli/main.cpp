@@ -21,6 +21,12 @@ int Finish(const cli::Outcome& outcome) {
   return outcome.status;
 }
 
+// The last word when even the report could not be made.
+int Unreported() {
+  (void)cli::WriteStandardError("settings-ini: out of memory or an unknown failure\n");
+  return cli::kFailure;
+}
+
 // Whatever escapes the command, memory running out included, ends as one report, never as an
 // abort.
 template <typename Command>
@@ -34,11 +40,11 @@ int Guarded(Command&& command) {
     try {
       return Finish(cli::Failure(error.what()));
     } catch (...) {
+      return Unreported();
     }
   } catch (...) {
+    return Unreported();
   }
-  (void)cli::WriteStandardError("settings-ini: out of memory or an unknown failure\n");
-  return cli::kFailure;
 }
 
 }  // namespace

@@ -99,21 +99,21 @@ std::string ReportLine(const RunTimeError& error) { return error.what(); }
 ErrorInfo Describe(ErrorCode code) {
   switch (code) {
     case ErrorCode::Overflow:
-      return {6, "Overflow"};
+      return {.number = 6, .description = "Overflow"};
     case ErrorCode::FileNotFound:
-      return {53, "File not found"};
+      return {.number = 53, .description = "File not found"};
     case ErrorCode::PathNotFound:
-      return {76, "Path not found"};
+      return {.number = 76, .description = "Path not found"};
     case ErrorCode::PermissionDenied:
-      return {70, "Permission denied"};
+      return {.number = 70, .description = "Permission denied"};
     case ErrorCode::DiskFull:
-      return {61, "Disk full"};
+      return {.number = 61, .description = "Disk full"};
     case ErrorCode::FileBusy:
-      return {55, "File already open"};
+      return {.number = 55, .description = "File already open"};
     case ErrorCode::DeviceIoError:
       break;
   }
-  return {57, "Device I/O error"};
+  return {.number = 57, .description = "Device I/O error"};
 }
 
 RunTimeError::RunTimeError(ErrorCode code, std::string detail)
