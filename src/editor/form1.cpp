@@ -224,9 +224,10 @@ void Form1::AskAboutChanges(const SettingsValues& inFile) {
   const std::string when = m_baseSaved ? "last saved" : "loaded";
   std::string text = "The file " + QuotedPath(m_filePath) +
                      " has been changed by another program since it was " + when + ".\n\n";
-  for (const BoxField* box : ChangedElsewhere(*m_base, inFile, m_values)) {
+  const SettingsValues& base = m_base.value();
+  for (const BoxField* box : ChangedElsewhere(base, inFile, m_values)) {
     text += std::string(DescriptionOf(box->label).text) + " " + FormatValue(inFile.*box->field) +
-            " in the file, " + FormatValue(*m_base.*box->field) + " when " + when + ".\n";
+            " in the file, " + FormatValue(base.*box->field) + " when " + when + ".\n";
   }
   text += "\nOverwrite the file with the values in the boxes?";
   enum Answer : std::size_t { Overwrite, Reload, Cancel };

@@ -28,7 +28,7 @@ void NoteArrival(int signal) {
 // A handler rather than a blocked mask: a mask holds a signal only on the thread that sets it,
 // and the editor's other threads would take it and end the process.
 HeldSignals::HeldSignals() {
-  struct sigaction note {};
+  struct sigaction note = {};
   note.sa_handler = NoteArrival;
   note.sa_flags = SA_RESTART;
   sigemptyset(&note.sa_mask);

@@ -174,7 +174,7 @@ class PosixRecordFile final : public RecordFile {
   }
 
   bool TryLock() override {
-    struct flock lock {};
+    struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(kLockOffset);

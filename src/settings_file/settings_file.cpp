@@ -91,6 +91,17 @@ void PutBackOldBytes(RecordFile& file, std::span<const OldRecord> old, std::size
   }
 }
 
+// PutBackOldBytes for a failure that is reported as it is: whether the old bytes went back.
+bool TriedToPutBackOldBytes(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
+                            std::uint64_t oldLength, bool grown) noexcept {
+  try {
+    PutBackOldBytes(file, old, written, oldLength, grown);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const SettingsValues& values) {
@@ -171,10 +182,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
       throw;
     } catch (...) {
       // Any other failure, memory running out say, still puts the old bytes back if it can.
-      try {
-        PutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
-      } catch (...) {
-      }
+      (void)TriedToPutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
       throw;
     }
   }

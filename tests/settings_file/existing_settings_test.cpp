@@ -100,11 +100,10 @@ TEST_P(DeviceTest, IsRefusedByEveryReadAndWrite) {
     fs::create_symlink(row.device, path);
   }
   const std::array records{RecordValue{2, 1}, RecordValue{7, 1}};
+  const settings_file::SettingsValues values{1, 2, 3, 4, 5};
   const std::array<std::function<void()>, 4> operations{
       [&] { settings_file::WriteRecords(path, records); },
-      [&] {
-        settings_file::WriteSettings(path, {1, 2, 3, 4, 5});
-      },
+      [&] { settings_file::WriteSettings(path, values); },
       [&] { (void)settings_file::ReadSettings(path); },
       [&] { (void)settings_file::ReadExistingSettings(path); }};
   for (std::size_t i = 0; i < operations.size(); ++i) {
