@@ -22,9 +22,10 @@ finish() {
 }
 trap finish EXIT
 
+# The log names an object xdg_surface@14 up to libwayland 1.22, xdg_surface#14 from 1.23.
 # The last value of a request in the log: "430 300" for set_min_size(430, 300).
 last_request() {
-  grep -E -- "-> [a-z_]+@[0-9]+\.$1\(" "$2" | tail -1 | sed -E 's/.*\((.*)\).*/\1/; s/, / /g'
+  grep -E -- "-> [a-z_]+[@#][0-9]+\.$1\(" "$2" | tail -1 | sed -E 's/.*\((.*)\).*/\1/; s/, / /g'
 }
 
 check() {
@@ -37,8 +38,8 @@ check() {
   # Shown once the window has answered its first configure and committed a frame after it.
   local _
   for _ in $(seq 600); do
-    grep -A100 -- '-> xdg_surface@[0-9]*\.ack_configure' "$log" 2>/dev/null |
-      grep -q -- '-> wl_surface@[0-9]*\.commit()' && break
+    grep -A100 -- '-> xdg_surface[@#][0-9]*\.ack_configure' "$log" 2>/dev/null |
+      grep -q -- '-> wl_surface[@#][0-9]*\.commit()' && break
     kill -0 "$editor_pid" 2>/dev/null || fail "$name: the editor ended: $(tail -5 "$log")"
     sleep 0.1
   done

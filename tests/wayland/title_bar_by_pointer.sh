@@ -37,6 +37,7 @@ printf '\x00\x00\x32\x00\x14\x00\x00\x00\x04\x00\x19\x00\x64\x00' >"$file"
 WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP= "$editor" 2>"$log" &
 editor_pid=$!
 
+# The log names an object xdg_surface@14 up to libwayland 1.22, xdg_surface#14 from 1.23.
 # Waits until the protocol log holds a line matching the pattern, at least count times.
 wait_for() {
   local pattern=$1 count=${2:-1} _
@@ -49,22 +50,22 @@ wait_for() {
 }
 alive() {
   kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended $1: $(grep -m1 -i 'error' "$log")"
-  ! grep -q 'wl_display@1.error' "$log" || fail "protocol error $1: $(grep -m1 'error' "$log")"
+  ! grep -q 'wl_display[@#]1.error' "$log" || fail "protocol error $1: $(grep -m1 'error' "$log")"
 }
-geometry() { grep -E -- '-> xdg_surface@[0-9]+\.set_window_geometry' "$log" | tail -1 | sed -E 's/.*\((.*)\)/\1/'; }
+geometry() { grep -E -- '-> xdg_surface[@#][0-9]+\.set_window_geometry' "$log" | tail -1 | sed -E 's/.*\((.*)\)/\1/'; }
 # Keys and clicks through the X server into Weston, each with the pause a person leaves.
 key() { xdotool key --delay 60 "$@"; }
 # Returns once the program has read what Weston sent it so far: Weston forwards a Shift press to
 # the program after everything it did before, on the same connection.
 through_to_the_program() {
   local seen
-  seen=$(grep -c -E 'wl_keyboard@[0-9]+\.modifiers' "$log")
+  seen=$(grep -c -E 'wl_keyboard[@#][0-9]+\.modifiers' "$log")
   key shift
-  wait_for 'wl_keyboard@[0-9]+\.modifiers' $((seen + 1))
+  wait_for 'wl_keyboard[@#][0-9]+\.modifiers' $((seen + 1))
 }
 
-wait_for '-> xdg_surface@[0-9]+\.ack_configure'
-wait_for 'wl_keyboard@[0-9]+\.enter'
+wait_for '-> xdg_surface[@#][0-9]+\.ack_configure'
+wait_for 'wl_keyboard[@#][0-9]+\.enter'
 # The centre of an 800 x 600 output lies in any window this size, wherever Weston puts it; the
 # pointer's position on the window gives the window's place on the output.
 # Weston moves its pointer by the X pointer's steps, from where the X pointer enters its window:
@@ -72,9 +73,9 @@ wait_for 'wl_keyboard@[0-9]+\.enter'
 for point in "0 0" "1 1" "400 300" "401 301"; do
   xdotool mousemove $point
 done
-wait_for 'wl_pointer@[0-9]+\.(enter|motion)'
-read -r x y < <(grep -E 'wl_pointer@[0-9]+\.(enter|motion)' "$log" | tail -1 |
-  sed -E 's/.*\.enter\([0-9]+, wl_surface@[0-9]+, ([0-9.-]+), ([0-9.-]+)\).*/\1 \2/;
+wait_for 'wl_pointer[@#][0-9]+\.(enter|motion)'
+read -r x y < <(grep -E 'wl_pointer[@#][0-9]+\.(enter|motion)' "$log" | tail -1 |
+  sed -E 's/.*\.enter\([0-9]+, wl_surface[@#][0-9]+, ([0-9.-]+), ([0-9.-]+)\).*/\1 \2/;
           s/.*\.motion\([0-9]+, ([0-9.-]+), ([0-9.-]+)\).*/\1 \2/')
 left=$((401 - ${x%.*})) top=$((301 - ${y%.*}))
 start_geometry=$(geometry)
@@ -83,14 +84,14 @@ echo "window at $left,$top, geometry $start_geometry"
 
 # Load: the focus starts in the bottom box; five Tabs reach Load, Space presses it, and the Open
 # dialog takes a typed path and Enter.
-toplevels=$(grep -c -E -- '-> xdg_surface@[0-9]+\.get_toplevel' "$log")
+toplevels=$(grep -c -E -- '-> xdg_surface[@#][0-9]+\.get_toplevel' "$log")
 key Tab Tab Tab Tab Tab space
-wait_for '-> xdg_surface@[0-9]+\.get_toplevel' $((toplevels + 1))
-wait_for 'wl_keyboard@[0-9]+\.enter' 2
+wait_for '-> xdg_surface[@#][0-9]+\.get_toplevel' $((toplevels + 1))
+wait_for 'wl_keyboard[@#][0-9]+\.enter' 2
 xdotool type --delay 20 "$file"
 key Return
-wait_for '-> xdg_toplevel@[0-9]+\.destroy' 1
-wait_for 'wl_keyboard@[0-9]+\.enter' 3
+wait_for '-> xdg_toplevel[@#][0-9]+\.destroy' 1
+wait_for 'wl_keyboard[@#][0-9]+\.enter' 3
 # Shift+Tab goes from Load up to the first box, selecting its text; a new value replaces it.
 key shift+Tab
 xdotool type --delay 20 4321
