@@ -176,8 +176,8 @@ void Form1::Save() {
   std::optional<SettingsValues> changed;
   if (CompletedElseReported(m_view,
                             [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
-      changed.has_value()) {
-    AskAboutChanges(*changed);
+      changed.has_value() && m_base.has_value()) {
+    AskAboutChanges(*m_base, *changed);
   }
 }
 
@@ -220,11 +220,10 @@ std::optional<SettingsValues> Form1::WriteUnlessChangedElsewhere(
   return changed;
 }
 
-void Form1::AskAboutChanges(const SettingsValues& inFile) {
+void Form1::AskAboutChanges(const SettingsValues& base, const SettingsValues& inFile) {
   const std::string when = m_baseSaved ? "last saved" : "loaded";
   std::string text = "The file " + QuotedPath(m_filePath) +
                      " has been changed by another program since it was " + when + ".\n\n";
-  const SettingsValues& base = m_base.value();
   for (const BoxField* box : ChangedElsewhere(base, inFile, m_values)) {
     text += std::string(DescriptionOf(box->label).text) + " " + FormatValue(inFile.*box->field) +
             " in the file, " + FormatValue(base.*box->field) + " when " + when + ".\n";

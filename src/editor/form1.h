@@ -112,7 +112,9 @@ class Form1 {
   bool WriteValuesAndClose(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
   // Opens the file afresh and writes the converted values, reporting any failure.
   void WriteAnew();
-  void AskAboutChanges(const settings_file::SettingsValues& inFile);
+  // Shows what another program changed since base and asks whether to overwrite it.
+  void AskAboutChanges(const settings_file::SettingsValues& base,
+                       const settings_file::SettingsValues& inFile);
   void AskToCreate();
 
   FormView& m_view;
