@@ -197,6 +197,10 @@ std::string ReasonFor(const CLI::ParseError& error, const CLI::App& app,
 
 Command ParseCommandLine(std::span<const std::string> arguments) {
   CLI::App app("settings-ini", "settings-ini");
+  // CLI11 2.4 checks each new positional argument against the named options with a function
+  // that may not throw and yet allocates, so memory running out there would abort. The help
+  // flags, which every subcommand would inherit, come last, once the positional arguments are in.
+  app.set_help_flag();
   // A Windows path such as /tmp/a.ini is a file, never an option.
   app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string(kVersion));
@@ -214,6 +218,9 @@ Command ParseCommandLine(std::span<const std::string> arguments) {
   set->add_option("FILE", command.file)->required();
   // CLI11 2.4 takes no '=' in a name, so the missing NAME=TEXT is told below rather than by CLI11.
   set->add_option("assignments", assignments);
+  for (CLI::App* withHelp : {show, get, set, &app}) {
+    withHelp->set_help_flag("-h,--help");
+  }
 
   // CLI11 takes the arguments last first.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
