@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
 #include <stdexcept>
 
 #include "editor/layout.h"
@@ -161,6 +163,21 @@ void Form1Window::changeEvent(QEvent* event) {
   setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
   resize(minimumSize());
   show();
+}
+
+void Form1Window::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // From Qt 6.8 a Wayland window takes whatever size the compositor configures, such as Weston's
+  // resize by Super and the pointer, though it declares one size: it goes back to that size.
+  // Maximized and full screen are undone in changeEvent.
+  if (m_frame != WindowFrame::OwnTitleBar || event->size() == minimumSize()) {
+    return;
+  }
+  QTimer::singleShot(0, this, [this] {
+    if (!isMaximized() && !isFullScreen() && size() != minimumSize()) {
+      resize(minimumSize());
+    }
+  });
 }
 
 void Form1Window::paintEvent(QPaintEvent* event) {

@@ -52,6 +52,7 @@ class Form1Window final : public QWidget, public editor::FormView {
  protected:
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   [[nodiscard]] QLineEdit* Box(editor::ControlId box) const;
