@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTimer>
 #include <stdexcept>
 
 #include "editor/layout.h"
@@ -76,6 +75,10 @@ Form1Window::Form1Window(Dialogs& dialogs, settings_file::RecordFileOpener open,
   if (m_frame == WindowFrame::OwnTitleBar) {
     m_titleBar = new TitleBar(this);
   }
+  // After the resize has been delivered, not within it.
+  m_backToItsSize.setSingleShot(true);
+  m_backToItsSize.setInterval(0);
+  connect(&m_backToItsSize, &QTimer::timeout, this, &Form1Window::BackToItsSize);
   CreateControls();
   PlaceControls();
   m_form.Start();
@@ -173,11 +176,13 @@ void Form1Window::resizeEvent(QResizeEvent* event) {
   if (m_frame != WindowFrame::OwnTitleBar || event->size() == minimumSize()) {
     return;
   }
-  QTimer::singleShot(0, this, [this] {
-    if (!isMaximized() && !isFullScreen() && size() != minimumSize()) {
-      resize(minimumSize());
-    }
-  });
+  m_backToItsSize.start();
+}
+
+void Form1Window::BackToItsSize() {
+  if (!isMaximized() && !isFullScreen() && size() != minimumSize()) {
+    resize(minimumSize());
+  }
 }
 
 void Form1Window::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <map>
 
@@ -58,6 +59,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   [[nodiscard]] QLineEdit* Box(editor::ControlId box) const;
   void CreateControls();
   void PlaceControls();
+  void BackToItsSize();
 
   WindowFrame m_frame;
   QWidget* m_client;
@@ -66,6 +68,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   Dialogs& m_dialogs;
   std::map<editor::ControlId, QWidget*> m_widgets;
   double m_layoutScale = 1.0;
+  QTimer m_backToItsSize;
   editor::Form1 m_form;
 };
 

@@ -147,6 +147,12 @@ for drag in "shift 1" "none 2" "none 1"; do
   through_to_the_program
   alive "after the drag $keys+button $button"
 done
+# A compositor that resizes the window anyway (Qt 6.8 takes the size) sees it go back to its own.
+for _ in $(seq 300); do
+  [ "$(geometry)" = "$start_geometry" ] && break
+  alive "while it goes back to its size"
+  sleep 0.1
+done
 [ "$(geometry)" = "$start_geometry" ] || fail "the window changed its geometry to $(geometry)"
 echo "dragged with Weston's pointer bindings"
 
