@@ -9,7 +9,7 @@
 # pixels; the points from 374 to 429 are left out, with 2 pixels to spare for rounding. SKIP
 # gives other ranges for another window ("362-384 408-430" for Qt's own Wayland title bar).
 set -euo pipefail
-editor=$1 screenshot=${2:-}
+editor=$(realpath "$1") screenshot=${2:-}
 read -r -a skipped <<<"${SKIP:-374-430}"
 here=$(dirname "$0")
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -34,7 +34,10 @@ start_weston "$work/weston" --backend=x11-backend.so --use-pixman --width=800 --
 log=$work/protocol.log
 file=$work/settings.ini
 printf '\x00\x00\x32\x00\x14\x00\x00\x00\x04\x00\x19\x00\x64\x00' >"$file"
-WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP= "$editor" 2>"$log" &
+# In the file's folder, where the Open dialog starts, so that only the file's name is typed: the
+# completer's popup that a long path brings up takes the keyboard as it comes and goes, and under
+# load keys typed meanwhile are lost.
+(cd "$work" && WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP= exec "$editor") 2>"$log" &
 editor_pid=$!
 
 # The log names an object xdg_surface@14 up to libwayland 1.22, xdg_surface#14 from 1.23.
@@ -83,14 +86,18 @@ width=$(cut -d' ' -f3 <<<"${start_geometry//,/}")
 echo "window at $left,$top, geometry $start_geometry"
 
 # Load: the focus starts in the bottom box; five Tabs reach Load, Space presses it, and the Open
-# dialog takes a typed path and Enter.
+# dialog takes the file's name and Enter.
 toplevels=$(grep -c -E -- '-> xdg_surface[@#][0-9]+\.get_toplevel' "$log")
 key Tab Tab Tab Tab Tab space
 wait_for '-> xdg_surface[@#][0-9]+\.get_toplevel' $((toplevels + 1))
+dialog=$(grep -E -- '-> xdg_surface[@#][0-9]+\.get_toplevel' "$log" | sed -n "$((toplevels + 1))p" |
+  sed -E 's/.*new id xdg_toplevel[@#]([0-9]+).*/\1/')
 wait_for 'wl_keyboard[@#][0-9]+\.enter' 2
-xdotool type --delay 20 "$file"
+xdotool type --delay 60 "$(basename "$file")"
 key Return
-wait_for '-> xdg_toplevel[@#][0-9]+\.destroy' 1
+wait_for "-> xdg_toplevel[@#]$dialog\\.destroy"
+[ "$(grep -c -E -- '-> xdg_surface[@#][0-9]+\.get_toplevel' "$log")" -eq $((toplevels + 1)) ] ||
+  fail "the Open dialog did not open the file: the editor showed another window"
 wait_for 'wl_keyboard[@#][0-9]+\.enter' 3
 # Shift+Tab goes from Load up to the first box, selecting its text; a new value replaces it.
 key shift+Tab
