@@ -1,6 +1,6 @@
-// Times whole processes: each command once per round, in an order that turns round every time so
-// none always runs first, standard output to /dev/null. Prints the median wall time of each, in
-// microseconds, one line per command in the order given; failed runs are counted and left out.
+// Times whole processes: each command once per round, in an order shuffled afresh every round,
+// standard output to /dev/null. Prints the median wall time of each, in microseconds, one line per
+// command in the order given; failed runs are counted and left out.
 // Usage: process_rounds ROUNDS -- COMMAND... [-- COMMAND...]...
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,9 +66,15 @@ int main(int argc, char** argv) {
   for (auto& command : commands) {
     (void)TimedRun(command, actions);
   }
+  // A fresh order every round. Turning one order round would put every command after the same
+  // neighbour each time, and a neighbour's traces (a journal commit just made, caches it filled)
+  // would then favour or burden that command in every round.
+  std::vector<std::size_t> order(commands.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 shuffler(20261225U);
   for (long round = 0; round < rounds; ++round) {
-    for (std::size_t k = 0; k < commands.size(); ++k) {
-      const std::size_t i = (static_cast<std::size_t>(round) + k) % commands.size();
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const std::size_t i : order) {
       const double micros = TimedRun(commands[i], actions);
       if (micros < 0) {
         ++failures[i];
