@@ -1,13 +1,19 @@
 #include "qt/form1_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QVersionNumber>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "editor/layout.h"
 #include "errors/run_time_error.h"
@@ -35,6 +41,59 @@ Qt::WindowFlags FlagsFor(WindowFrame frame) {
 }
 
 }  // namespace
+
+// Qt's own Wayland objects, learnt as their queued calls arrive: the display, which reads the
+// compositor's events and dispatches them, and the windows, which apply its configures and track
+// its frames. Qt queues a call to a window at its first frame, so both are known long before the
+// compositor can ask for anything.
+class WaylandQueuedCalls final : public QObject {
+ public:
+  explicit WaylandQueuedCalls(QObject* parent) : QObject(parent) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  // Runs their queued calls, and those these queue in turn, until none is left; a call that keeps
+  // queueing itself is left after a few rounds.
+  void RunAll() {
+    constexpr int kMostRounds = 16;
+    if (m_running) {
+      return;
+    }
+    m_running = true;
+    for (int round = 0; round < kMostRounds; ++round) {
+      m_delivered = 0;
+      const std::vector<QPointer<QObject>> receivers = m_receivers;
+      for (const QPointer<QObject>& receiver : receivers) {
+        if (!receiver.isNull()) {
+          QCoreApplication::sendPostedEvents(receiver.data(), QEvent::MetaCall);
+        }
+      }
+      if (m_delivered == 0) {
+        break;
+      }
+    }
+    m_running = false;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall &&
+        (watched->inherits("QtWaylandClient::QWaylandDisplay") ||
+         watched->inherits("QtWaylandClient::QWaylandWindow"))) {
+      ++m_delivered;
+      if (std::find(m_receivers.begin(), m_receivers.end(), watched) == m_receivers.end()) {
+        std::erase_if(m_receivers, [](const QPointer<QObject>& gone) { return gone.isNull(); });
+        m_receivers.emplace_back(watched);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::vector<QPointer<QObject>> m_receivers;
+  int m_delivered = 0;
+  bool m_running = false;
+};
 
 QString AnyCasePattern(const QString& pattern) {
   QString anyCase;
@@ -74,6 +133,14 @@ Form1Window::Form1Window(Dialogs& dialogs, settings_file::RecordFileOpener open,
   setWindowTitle(ToQString(form.title));
   if (m_frame == WindowFrame::OwnTitleBar) {
     m_titleBar = new TitleBar(this);
+  }
+  // Qt before 6.8 on Wayland applies a configure that waits when a paint ends, and then commits
+  // that paint, made at the old size; were the configure a maximize, the compositor would
+  // disconnect the window for that frame. Qt reads the compositor's events and applies a
+  // configure in queued calls, so before each paint those run first: a maximize is then seen,
+  // and undone in changeEvent, before anything is painted.
+  if (m_frame == WindowFrame::OwnTitleBar && QLibraryInfo::version() < QVersionNumber(6, 8)) {
+    m_waylandCalls = new WaylandQueuedCalls(this);
   }
   // After the resize has been delivered, not within it.
   m_backToItsSize.setSingleShot(true);
@@ -146,6 +213,13 @@ void Form1Window::PlaceControls() {
   }
   m_client->setGeometry(0, titleBarHeight, client.width, client.height);
   setFixedSize(client.width, titleBarHeight + client.height);
+}
+
+bool Form1Window::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest && m_waylandCalls != nullptr) {
+    m_waylandCalls->RunAll();
+  }
+  return QWidget::event(event);
 }
 
 void Form1Window::changeEvent(QEvent* event) {

@@ -13,6 +13,7 @@ class QPushButton;
 namespace qt_front_end {
 
 class TitleBar;
+class WaylandQueuedCalls;
 
 // Who draws the window's title bar: the desktop, or the window itself.
 enum class WindowFrame { System, OwnTitleBar };
@@ -51,6 +52,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   void ReportError(const errors::RunTimeError& error) override;
 
  protected:
+  bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +66,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   WindowFrame m_frame;
   QWidget* m_client;
   TitleBar* m_titleBar = nullptr;
+  WaylandQueuedCalls* m_waylandCalls = nullptr;
   bool m_shownAtItsOwnSize = false;
   Dialogs& m_dialogs;
   std::map<editor::ControlId, QWidget*> m_widgets;
