@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -127,20 +128,32 @@ class TestTitleBar : public QObject {
   void compositorStatesKeepTheSizeAndTheTypedTexts_data() {
     QTest::addColumn<Qt::WindowState>("state");
     QTest::addColumn<int>("times");
-    QTest::newRow("maximized") << Qt::WindowMaximized << 1;
-    QTest::newRow("maximized again and again") << Qt::WindowMaximized << 3;
-    QTest::newRow("full screen") << Qt::WindowFullScreen << 1;
-    QTest::newRow("full screen again and again") << Qt::WindowFullScreen << 3;
+    QTest::addColumn<bool>("repainting");
+    QTest::newRow("maximized") << Qt::WindowMaximized << 1 << false;
+    QTest::newRow("maximized again and again") << Qt::WindowMaximized << 3 << false;
+    QTest::newRow("maximized while it repaints") << Qt::WindowMaximized << 5 << true;
+    QTest::newRow("full screen") << Qt::WindowFullScreen << 1 << false;
+    QTest::newRow("full screen again and again") << Qt::WindowFullScreen << 3 << false;
+    QTest::newRow("full screen while it repaints") << Qt::WindowFullScreen << 5 << true;
   }
 
   // What Qt's own title bar and Weston's Super+Shift+M and Super+Shift+F ask the compositor for.
   void compositorStatesKeepTheSizeAndTheTypedTexts() {
     QFETCH(Qt::WindowState, state);
     QFETCH(int, times);
+    QFETCH(bool, repainting);
     TypeInEveryBox();
     const QStringList typed = Texts();
     const QSize size = m_window->size();
     StateChanges changes(m_window.get(), state);
+    // A box asks to be painted again as soon as it has been, so that the compositor's answer
+    // arrives while a paint waits, as it does now and then when a cursor blinks.
+    QTimer repaints;
+    QObject::connect(&repaints, &QTimer::timeout, Boxes().front(),
+                     [box = Boxes().front()] { box->update(); });
+    if (repainting) {
+      repaints.start(0);
+    }
     for (int time = 1; time <= times; ++time) {
       m_window->windowHandle()->setWindowStates(state);
       QVERIFY(QTest::qWaitFor([&] { return changes.Count() >= time; }, kPatienceMs));
