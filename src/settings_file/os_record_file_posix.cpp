@@ -173,9 +173,22 @@ class PosixRecordFile final : public RecordFile {
     }
   }
 
-  bool TryLock() override {
+  bool TryLock() override { return TryLockAs(F_WRLCK); }
+  bool TryReadLock() override { return TryLockAs(F_RDLCK); }
+
+  void Close() override {
+    const int fd = m_fd;
+    m_fd = -1;
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) {
+      ThrowErrno(errno, m_path);
+    }
+  }
+
+ private:
+  bool TryLockAs(short type) {
     struct flock lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(kLockOffset);
     lock.l_len = 1;
@@ -196,16 +209,6 @@ class PosixRecordFile final : public RecordFile {
     return true;
   }
 
-  void Close() override {
-    const int fd = m_fd;
-    m_fd = -1;
-    // Linux releases the descriptor even when close fails, so it is never retried.
-    if (::close(fd) != 0 && errno != EINTR) {
-      ThrowErrno(errno, m_path);
-    }
-  }
-
- private:
   int m_fd;
   std::filesystem::path m_path;
 };

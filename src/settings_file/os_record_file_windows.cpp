@@ -154,11 +154,14 @@ class WindowsRecordFile final : public RecordFile {
     }
   }
 
-  bool TryLock() override {
+  bool TryLock() override { return TryLockWith(LOCKFILE_EXCLUSIVE_LOCK); }
+  bool TryReadLock() override { return TryLockWith(0); }
+
+ private:
+  bool TryLockWith(DWORD kind) {
     // Byte-range locks are mandatory here: far past the end of the file, the game never meets it.
     OVERLAPPED at = At(kLockOffset);
-    if (::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) !=
-        0) {
+    if (::LockFileEx(m_handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0) {
       m_locked = true;
       return true;
     }
@@ -172,7 +175,6 @@ class WindowsRecordFile final : public RecordFile {
     ThrowError(error, m_path);
   }
 
- private:
   HANDLE m_handle;
   std::filesystem::path m_path;
   bool m_locked = false;

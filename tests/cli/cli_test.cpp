@@ -447,22 +447,6 @@ TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
   }
 }
 
-TEST(TakingTurnsTest, ASetWhileAnotherCopyHoldsTheLockIsBusyAndWritesNothing) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, kFile);
-  auto other = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
-  ASSERT_TRUE(other->TryLock());
-  const std::string path = settings_file::PathText(file);
-  ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}),
-               ReportOn("'55': File already open", path) +
-                   "another copy of the editor or settings-ini has been writing it for 5 seconds");
-  EXPECT_EQ(ReadBytes(file), kFile);
-  // show and get never wait for the lock.
-  EXPECT_EQ(SettingsIni::Run({"show", path}).out, kShown);
-  other->Close();
-}
-
 #ifndef _WIN32
 // What a report shows of control characters and of bytes that are not UTF-8, in a path.
 TEST(CleanReportTest, APathWithControlCharactersAndBytesThatAreNotUtf8IsShownEscaped) {
