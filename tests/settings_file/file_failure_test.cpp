@@ -4,8 +4,17 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "support/patience.h"
 #endif
 
 #include <array>
@@ -130,6 +139,12 @@ const std::vector<Situation>& Situations() {
 #else
       {"Device", [](const TempFolder&) { return fs::path("/dev/zero"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
+      {"LinkToADevice",
+       [](const TempFolder& f) {
+         fs::create_symlink("/dev/zero", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
       {"DanglingLink",
        [](const TempFolder& f) {
          fs::create_symlink(f / "target.ini", f / "settings.ini");
@@ -200,6 +215,58 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenTest, ::testing::ValuesIn(RefusingCases()),
                          [](const ::testing::TestParamInfo<OpenCase>& row) {
                            return ModeName(row.param.mode) + Situations()[row.param.situation].name;
                          });
+
+#ifndef _WIN32
+// Whether a thread is waiting inside the system's open, as at a FIFO that no one reads.
+bool WaitsInOpen(pid_t thread) {
+  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  return call >> number && number == SYS_openat;
+}
+
+// A FIFO has no open that reads nothing: a program waiting to write into it is let go by any open
+// for reading. So the program waiting goes on waiting only while every mode refuses the FIFO
+// without opening it.
+class FifoOpenTest : public ::testing::TestWithParam<OpenMode> {
+ protected:
+  TempFolder folder;
+};
+
+TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
+  const fs::path fifo = folder / "settings.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<pid_t> writerThread{0};
+  std::atomic<int> step{0};
+  std::atomic<int> letGoAtStep{-1};
+  std::thread writer([&] {
+    writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    letGoAtStep = step.load();
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + test_support::kPatience;
+  while (!(writerThread != 0 && WaitsInOpen(writerThread)) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(WaitsInOpen(writerThread)) << "the writer never came to wait";
+  step = 1;
+  ExpectFileError(ErrorOf([&] { settings_file::OpenRecordFile(fifo, GetParam())->Close(); }),
+                  ErrorCode::DeviceIoError, fifo, "Not a regular file");
+  ExpectFileError(ErrorOf([&] { CallOpeningIn(GetParam(), fifo); }), ErrorCode::DeviceIoError, fifo,
+                  "Not a regular file");
+  step = 2;
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  ::close(reader);
+  EXPECT_EQ(letGoAtStep, 2) << "the program opened the FIFO";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FifoOpenTest, ::testing::ValuesIn(kModes),
+                         [](const auto& row) { return ModeName(row.param); });
+#endif
 
 class CreatingOpenTest : public ::testing::TestWithParam<OpenMode> {
  protected:
