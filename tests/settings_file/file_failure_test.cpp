@@ -136,6 +136,11 @@ const std::vector<Situation>& Situations() {
 #ifdef _WIN32
       {"Device", [](const TempFolder&) { return fs::path("NUL"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
+      // GetFileType calls a volume and a whole disk FILE_TYPE_DISK, as it does a file.
+      {"Volume", [](const TempFolder&) { return fs::path(R"(\\.\C:)"); }, ErrorCode::DeviceIoError,
+       "Not a regular file", false},
+      {"WholeDisk", [](const TempFolder&) { return fs::path(R"(\\.\PhysicalDrive0)"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
 #else
       {"Device", [](const TempFolder&) { return fs::path("/dev/zero"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
