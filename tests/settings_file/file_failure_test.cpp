@@ -222,11 +222,17 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenTest, ::testing::ValuesIn(RefusingCases()),
                          });
 
 #ifndef _WIN32
-// Whether a thread is waiting inside the system's open, as at a FIFO that no one reads.
+// Whether a thread is asleep inside the system's open, as at a FIFO that no one reads.
 bool WaitsInOpen(pid_t thread) {
-  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  const std::string task = "/proc/self/task/" + std::to_string(thread);
+  std::ifstream call(task + "/syscall");
   long number = -1;
-  return call >> number && number == SYS_openat;
+  std::ifstream status(task + "/stat");
+  std::string line;
+  std::getline(status, line);
+  const std::size_t nameEnd = line.rfind(") ");
+  return call >> number && number == SYS_openat && nameEnd != std::string::npos &&
+         line.compare(nameEnd + 2, 1, "S") == 0;
 }
 
 // A FIFO has no open that reads nothing: a program waiting to write into it is let go by any open
@@ -241,12 +247,9 @@ TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
   const fs::path fifo = folder / "settings.ini";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::atomic<pid_t> writerThread{0};
-  std::atomic<int> step{0};
-  std::atomic<int> letGoAtStep{-1};
   std::thread writer([&] {
     writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
     const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    letGoAtStep = step.load();
     if (fd >= 0) {
       ::close(fd);
     }
@@ -257,16 +260,15 @@ TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
     std::this_thread::yield();
   }
   EXPECT_TRUE(WaitsInOpen(writerThread)) << "the writer never came to wait";
-  step = 1;
   ExpectFileError(ErrorOf([&] { settings_file::OpenRecordFile(fifo, GetParam())->Close(); }),
                   ErrorCode::DeviceIoError, fifo, "Not a regular file");
   ExpectFileError(ErrorOf([&] { CallOpeningIn(GetParam(), fifo); }), ErrorCode::DeviceIoError, fifo,
                   "Not a regular file");
-  step = 2;
+  // An open for reading would have woken it at once, and it never sleeps in open again.
+  EXPECT_TRUE(WaitsInOpen(writerThread)) << "the program opened the FIFO";
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   writer.join();
   ::close(reader);
-  EXPECT_EQ(letGoAtStep, 2) << "the program opened the FIFO";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FifoOpenTest, ::testing::ValuesIn(kModes),
