@@ -2,8 +2,9 @@
 
 namespace settings_file {
 
-// While one lives, the signals that end a process by default wait: INT, TERM, HUP, QUIT, PIPE and
-// XFSZ, or on Windows the console's Ctrl+C and Ctrl+Break. When it goes, those that came take
+// While one lives, every signal that ends a process by default waits, but for KILL and STOP and the
+// faults a program raises on itself (SEGV and the like); on Windows, the console's Ctrl+C and
+// Ctrl+Break, its window closing, log-off and shutdown wait. When it goes, those that came take
 // their normal course, except XFSZ: it only tells of a write refused as too large, which is
 // reported as an error. Signals the process handles or ignores itself are left alone.
 class HeldSignals {

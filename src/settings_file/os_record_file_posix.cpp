@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
@@ -39,37 +41,85 @@ ErrorCode CodeForErrno(int error, const std::filesystem::path& path) {
   throw FileError(CodeForErrno(error, path), path, std::generic_category().message(error));
 }
 
-int OpenFd(const std::filesystem::path& path, int flags) {
+int OpenFd(const char* path, int flags) {
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
+
+// Closes a descriptor when it goes, unless it was handed on.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : m_fd(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+  }
+  [[nodiscard]] int Get() const { return m_fd; }
+  [[nodiscard]] int Release() { return std::exchange(m_fd, -1); }
+
+ private:
+  int m_fd;
+};
 
 bool IsAccessRefusal(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
-// Opens for reading and writing, creating a missing file. O_EXCL on creation never follows a
-// symbolic link, so a dangling link is reported instead of creating a stray file at its target.
-int OpenReadWrite(const std::filesystem::path& path) {
+// What stands at the path, found without opening it for data, so that no device's open routine
+// runs and no FIFO waits: a descriptor of it alone (O_PATH), or, where creates allows, one for
+// reading and writing of the empty file just made. O_EXCL on creation never follows a symbolic
+// link, so a dangling link is reported instead of creating a stray file at its target.
+struct Found {
+  int fd;
+  bool created;
+};
+Found Find(const std::filesystem::path& path, bool creates) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = OpenFd(path, O_RDWR);
-    if (fd >= 0 || errno != ENOENT) {
-      return fd;
+    const int fd = OpenFd(path.c_str(), O_PATH);
+    if (fd >= 0 || errno != ENOENT || !creates) {
+      return {fd, false};
     }
     struct stat link = {};
     if (::lstat(path.c_str(), &link) == 0) {
       errno = ENOENT;
-      return -1;
+      return {-1, false};
     }
-    const int created = OpenFd(path, O_RDWR | O_CREAT | O_EXCL);
+    const int created = OpenFd(path.c_str(), O_RDWR | O_CREAT | O_EXCL);
     if (created >= 0 || errno != EEXIST) {
-      return created;
+      return {created, created >= 0};
     }
   }
-  return -1;
+  return {-1, false};
+}
+
+// Opens for data the very file that found names, through the system's own link to it, so that
+// nothing put at the path since can be opened instead. Without /proc mounted, the path is opened
+// again and must still be that file.
+int Reopen(int found, const std::filesystem::path& path, int access) {
+  const std::string link = "/proc/self/fd/" + std::to_string(found);
+  const int fd = OpenFd(link.c_str(), access);
+  if (fd >= 0 || errno != ENOENT) {
+    return fd;
+  }
+  struct stat wanted = {};
+  struct stat got = {};
+  const int again = OpenFd(path.c_str(), access | O_NOCTTY);
+  if (again < 0) {
+    return again;
+  }
+  if (::fstat(found, &wanted) != 0 || ::fstat(again, &got) != 0 || wanted.st_dev != got.st_dev ||
+      wanted.st_ino != got.st_ino) {
+    ::close(again);
+    errno = ENOENT;
+    return -1;
+  }
+  return again;
 }
 
 struct FileStatus {
@@ -173,9 +223,22 @@ class PosixRecordFile final : public RecordFile {
     }
   }
 
-  bool TryLock() override {
+  bool TryLock() override { return TryLockAs(F_WRLCK); }
+  bool TryReadLock() override { return TryLockAs(F_RDLCK); }
+
+  void Close() override {
+    const int fd = m_fd;
+    m_fd = -1;
+    // Linux releases the descriptor even when close fails, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) {
+      ThrowErrno(errno, m_path);
+    }
+  }
+
+ private:
+  bool TryLockAs(short type) {
     struct flock lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(kLockOffset);
     lock.l_len = 1;
@@ -196,16 +259,6 @@ class PosixRecordFile final : public RecordFile {
     return true;
   }
 
-  void Close() override {
-    const int fd = m_fd;
-    m_fd = -1;
-    // Linux releases the descriptor even when close fails, so it is never retried.
-    if (::close(fd) != 0 && errno != EINTR) {
-      ThrowErrno(errno, m_path);
-    }
-  }
-
- private:
   int m_fd;
   std::filesystem::path m_path;
 };
@@ -214,29 +267,33 @@ class PosixRecordFile final : public RecordFile {
 
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
   const OpenRules rules = RulesOf(mode);
-  int fd = -1;
-  if (!rules.writes) {
-    fd = OpenFd(path, O_RDONLY);
-  } else if (rules.creates) {
-    fd = OpenReadWrite(path);
-  } else {
-    fd = OpenFd(path, O_RDWR);
+  Found found = Find(path, rules.creates);
+  // Read-only access creates nothing, so a missing file in a read-only folder is not found.
+  if (found.fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
+    found = Find(path, false);
   }
-  if (fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
-    fd = OpenFd(path, O_RDONLY);
-  }
-  if (fd < 0) {
+  if (found.fd < 0) {
     ThrowErrno(errno, path);
   }
-  auto file = std::make_unique<PosixRecordFile>(fd, path);
-  const mode_t type = StatusOf(fd, path).type;
+  OwnedFd what(found.fd);
+  const mode_t type = StatusOf(what.Get(), path).type;
   if (S_ISDIR(type)) {
     ThrowErrno(EISDIR, path);
   }
   if (!S_ISREG(type)) {
     throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
   }
-  return file;
+  if (found.created) {
+    return std::make_unique<PosixRecordFile>(what.Release(), path);
+  }
+  int fd = Reopen(what.Get(), path, rules.writes ? O_RDWR : O_RDONLY);
+  if (fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
+    fd = Reopen(what.Get(), path, O_RDONLY);
+  }
+  if (fd < 0) {
+    ThrowErrno(errno, path);
+  }
+  return std::make_unique<PosixRecordFile>(fd, path);
 }
 
 }  // namespace settings_file

@@ -51,10 +51,36 @@ bool IsFolder(const std::filesystem::path& path) {
 }
 
 // Shared for reading, writing and deleting, so the game can keep the file open meanwhile.
-HANDLE OpenHandle(const std::filesystem::path& path, DWORD access, DWORD disposition) {
-  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A handle to what stands at the path that can only ask what it is: no device is opened for data
+// through it, so a disk, a port or a console does nothing and gives nothing.
+HANDLE OpenToAsk(const std::filesystem::path& path, DWORD disposition) {
+  return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+
+// A file on a file system: GetFileType says FILE_TYPE_DISK for a disk or a volume as well, but
+// only a file has the index and attributes GetFileInformationByHandle asks its file system for.
+// Whatever cannot say what it is, is no file either.
+bool IsRegularFile(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return ::GetFileType(handle) == FILE_TYPE_DISK &&
+         ::GetFileInformationByHandle(handle, &information) != 0 &&
+         (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle) : m_handle(handle) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() { ::CloseHandle(m_handle); }
+  [[nodiscard]] HANDLE Get() const { return m_handle; }
+
+ private:
+  HANDLE m_handle;
+};
 
 // The offset of a transfer, for ReadFile and WriteFile on a handle opened without
 // FILE_FLAG_OVERLAPPED.
@@ -154,11 +180,14 @@ class WindowsRecordFile final : public RecordFile {
     }
   }
 
-  bool TryLock() override {
+  bool TryLock() override { return TryLockWith(LOCKFILE_EXCLUSIVE_LOCK); }
+  bool TryReadLock() override { return TryLockWith(0); }
+
+ private:
+  bool TryLockWith(DWORD kind) {
     // Byte-range locks are mandatory here: far past the end of the file, the game never meets it.
     OVERLAPPED at = At(kLockOffset);
-    if (::LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) !=
-        0) {
+    if (::LockFileEx(m_handle, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0) {
       m_locked = true;
       return true;
     }
@@ -172,7 +201,6 @@ class WindowsRecordFile final : public RecordFile {
     ThrowError(error, m_path);
   }
 
- private:
   HANDLE m_handle;
   std::filesystem::path m_path;
   bool m_locked = false;
@@ -183,31 +211,36 @@ class WindowsRecordFile final : public RecordFile {
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
   const OpenRules rules = RulesOf(mode);
   // OPEN_ALWAYS creates a missing file empty and never truncates an existing one.
-  HANDLE handle = OpenHandle(path, rules.writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-                             rules.creates ? OPEN_ALWAYS : OPEN_EXISTING);
-  DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  HANDLE asking = OpenToAsk(path, rules.creates ? OPEN_ALWAYS : OPEN_EXISTING);
+  DWORD error = asking == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   // Windows refuses a folder as access denied; it is no file to edit at all.
   if (error == ERROR_ACCESS_DENIED && IsFolder(path)) {
     throw FileError(ErrorCode::DeviceIoError, path, "Is a directory");
   }
-  if (handle == INVALID_HANDLE_VALUE && rules.fallsBackToReadOnly && error == ERROR_ACCESS_DENIED) {
+  if (asking == INVALID_HANDLE_VALUE && rules.fallsBackToReadOnly && error == ERROR_ACCESS_DENIED) {
     // Read-only access creates nothing, so a missing file in a read-only folder is not found.
-    handle = OpenHandle(path, GENERIC_READ, OPEN_EXISTING);
+    asking = OpenToAsk(path, OPEN_EXISTING);
+    error = asking == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  }
+  if (asking == INVALID_HANDLE_VALUE) {
+    ThrowError(error, path);
+  }
+  const OwnedHandle what(asking);
+  if (!IsRegularFile(what.Get())) {
+    throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
+  }
+  // The very file asked about, for data; nothing put at the path since can take its place.
+  HANDLE handle = ::ReOpenFile(
+      what.Get(), rules.writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, kShareAll, 0);
+  error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+  if (handle == INVALID_HANDLE_VALUE && rules.fallsBackToReadOnly && error == ERROR_ACCESS_DENIED) {
+    handle = ::ReOpenFile(what.Get(), GENERIC_READ, kShareAll, 0);
     error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
   if (handle == INVALID_HANDLE_VALUE) {
     ThrowError(error, path);
   }
-  auto file = std::make_unique<WindowsRecordFile>(handle, path);
-  ::SetLastError(ERROR_SUCCESS);
-  const DWORD type = ::GetFileType(handle);
-  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) {
-    ThrowError(::GetLastError(), path);
-  }
-  if (type != FILE_TYPE_DISK) {
-    throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
-  }
-  return file;
+  return std::make_unique<WindowsRecordFile>(handle, path);
 }
 
 }  // namespace settings_file

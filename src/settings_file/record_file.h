@@ -33,10 +33,13 @@ class RecordFile {
   // Makes the file exactly length bytes long. Growing reserves the room on the disk, so the writes
   // into it cannot then fail for lack of space or a file-size limit; the new bytes read as 0.
   virtual void SetLength(std::uint64_t length) = 0;
-  // Takes, without waiting, the lock that copies of this program take turns by: true once held
-  // (or where the file system keeps no locks), false while another copy holds it. It covers only
-  // a byte far past any real end of file, so it never blocks the game, which knows nothing of it.
+  // Takes, without waiting, the lock that copies of this program take turns by, for writing: true
+  // once held (or where the file system keeps no locks), false while another holds it, or holds
+  // any lock over that byte. It covers only a byte far past any real end of file, so it never
+  // blocks the game, which knows nothing of it.
   [[nodiscard]] virtual bool TryLock() = 0;
+  // The same lock shared for reading: taken at once beside other readers, never beside a writer.
+  [[nodiscard]] virtual bool TryReadLock() = 0;
 };
 
 // The byte the lock covers; locks there are allowed past the end of the file on every system.

@@ -13,9 +13,18 @@
 
 namespace settings_file {
 
-// How long a write waits for another copy of this program to finish before it reports the file
-// busy.
+// How long a read or a write waits for the lock before it reports the file busy.
 inline constexpr std::chrono::milliseconds kLockPatience{5000};
+
+// The patience in force: kLockPatience, unless a test has set its own with SetLockPatience.
+[[nodiscard]] std::chrono::milliseconds LockPatience();
+// For tests alone, which would otherwise wait the whole patience for each busy case.
+void SetLockPatience(std::chrono::milliseconds patience);
+
+// Takes the lock on file for a write, or shared for a read, waiting up to LockPatience(), then
+// failing as busy, naming path. It is held until file is closed.
+enum class LockUse { Writing, Reading };
+void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& path);
 
 // Reads the five records from file in ascending record order, and nothing else.
 [[nodiscard]] SettingsValues ReadSettingsFrom(RecordFile& file);
@@ -27,8 +36,8 @@ inline constexpr std::chrono::milliseconds kLockPatience{5000};
 // Looks at the file once the lock is held and says whether to write; the Save check.
 using WriteCheck = std::function<bool(RecordFile& file)>;
 
-// The one way anything is written, whole or not at all. It takes the lock (waiting up to
-// kLockPatience, then failing as busy, naming path), runs check if given (false: nothing is
+// The one way anything is written, whole or not at all. It takes the lock for writing (LockFor),
+// runs check if given (false: nothing is
 // written, and it returns false), reads the records' present bytes, then, with the signals that
 // would end the process held, grows a short file to its new length first (filling any gap with
 // zeros) and writes the records in ascending order, the last value given for a record winning.
@@ -44,7 +53,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
 using RecordFileOpener =
     std::function<std::unique_ptr<RecordFile>(const std::filesystem::path& path, OpenMode mode)>;
 
-// ReadSettings and WriteSettings of settings_file.h, through open.
+// ReadSettings and WriteSettings of settings_file.h, through open; a read shares the lock.
 [[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path,
                                           const RecordFileOpener& open);
 void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,

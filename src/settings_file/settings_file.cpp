@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -58,18 +60,7 @@ std::vector<RecordValue> LastValuesInOrder(std::span<const RecordValue> records)
   return last;
 }
 
-void LockForWriting(RecordFile& file, const std::filesystem::path& path) {
-  using Clock = std::chrono::steady_clock;
-  const auto giveUp = Clock::now() + kLockPatience;
-  while (!file.TryLock()) {
-    if (Clock::now() >= giveUp) {
-      throw FileError(errors::ErrorCode::FileBusy, path,
-                      "another copy of the editor or settings-ini has been writing it for " +
-                          std::to_string(kLockPatience.count() / 1000) + " seconds");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+std::atomic<std::chrono::milliseconds::rep> g_lockPatience{kLockPatience.count()};
 
 // A record's bytes as they were, as far as the file held them.
 struct OldRecord {
@@ -103,6 +94,23 @@ bool TriedToPutBackOldBytes(RecordFile& file, std::span<const OldRecord> old, st
 }
 
 }  // namespace
+
+std::chrono::milliseconds LockPatience() { return std::chrono::milliseconds(g_lockPatience); }
+
+void SetLockPatience(std::chrono::milliseconds patience) { g_lockPatience = patience.count(); }
+
+void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& path) {
+  using Clock = std::chrono::steady_clock;
+  const auto giveUp = Clock::now() + LockPatience();
+  while (use == LockUse::Writing ? !file.TryLock() : !file.TryReadLock()) {
+    if (Clock::now() >= giveUp) {
+      throw FileError(errors::ErrorCode::FileBusy, path,
+                      "another program (or another copy of this one) is holding a lock on the "
+                      "file");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 std::ostream& operator<<(std::ostream& out, const SettingsValues& values) {
   const char* separator = "{";
@@ -148,7 +156,7 @@ std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
 bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
                        std::span<const RecordValue> records, const WriteCheck& check) {
   const std::vector<RecordValue> last = LastValuesInOrder(records);
-  LockForWriting(file, path);
+  LockFor(LockUse::Writing, file, path);
   if (check && !check(file)) {
     return false;
   }
@@ -192,6 +200,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
 
 SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileOpener& open) {
   const auto file = open(path, OpenMode::Load);
+  LockFor(LockUse::Reading, *file, path);
   const SettingsValues values = ReadSettingsFrom(*file);
   file->Close();
   return values;
@@ -207,6 +216,7 @@ void WriteSettings(const std::filesystem::path& path, const SettingsValues& valu
 SettingsValues ReadExistingSettings(const std::filesystem::path& path,
                                     const RecordFileOpener& open) {
   const auto file = open(path, OpenMode::ViewExisting);
+  LockFor(LockUse::Reading, *file, path);
   const SettingsValues values = ReadSettingsFrom(*file);
   file->Close();
   return values;

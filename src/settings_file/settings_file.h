@@ -19,7 +19,8 @@ std::ostream& operator<<(std::ostream& out, const SettingsValues& values);
 using SettingsField = std::int16_t SettingsValues::*;
 
 // Reads the five values, creating a missing file empty (as Load always has) and opening a
-// read-only one for reading only. Throws errors::RunTimeError naming the path and the OS's reason
+// read-only one for reading only; it shares the lock, so another copy's write is seen whole or not
+// at all. Throws errors::RunTimeError naming the path and the OS's reason
 // when the file cannot be opened or read.
 [[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path);
 // Writes the five values whole or not at all, creating a missing file and changing no other

@@ -447,22 +447,6 @@ TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
   }
 }
 
-TEST(TakingTurnsTest, ASetWhileAnotherCopyHoldsTheLockIsBusyAndWritesNothing) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, kFile);
-  auto other = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
-  ASSERT_TRUE(other->TryLock());
-  const std::string path = settings_file::PathText(file);
-  ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}),
-               ReportOn("'55': File already open", path) +
-                   "another copy of the editor or settings-ini has been writing it for 5 seconds");
-  EXPECT_EQ(ReadBytes(file), kFile);
-  // show and get never wait for the lock.
-  EXPECT_EQ(SettingsIni::Run({"show", path}).out, kShown);
-  other->Close();
-}
-
 #ifndef _WIN32
 // What a report shows of control characters and of bytes that are not UTF-8, in a path.
 TEST(CleanReportTest, APathWithControlCharactersAndBytesThatAreNotUtf8IsShownEscaped) {
@@ -473,20 +457,28 @@ TEST(CleanReportTest, APathWithControlCharactersAndBytesThatAreNotUtf8IsShownEsc
                         settings_file::PathText(folder.Path()) + "/a\\x1b[2J\\nb\\t\\xFF.ini"));
 }
 
-// settings-ini set into a device, named or through a link where the file was.
+// settings-ini set, show and get on a device, named or through a link where the file was. A
+// terminal that is not the program's own cannot even be opened, so it is refused by its type
+// alone.
 class DeviceTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(DeviceTest, IsRefusedBeforeAByteIsWritten) {
+TEST_P(DeviceTest, IsRefusedBeforeAByteIsReadOrWritten) {
   TempFolder folder;
   const fs::path link = folder / "settings.ini";
   fs::create_symlink(GetParam(), link);
   for (const std::string& path : {std::string(GetParam()), settings_file::PathText(link)}) {
-    ExpectReport(SettingsIni::Run({"set", path, "STI=5", "SLI=5"}),
-                 ReportOn("'57': Device I/O error", path) + "Not a regular file");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"set", path, "STI=5", "SLI=5"},
+          {"show", path},
+          {"get", path, "SCL"}}) {
+      ExpectReport(SettingsIni::Run(arguments),
+                   ReportOn("'57': Device I/O error", path) + "Not a regular file");
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::Values("/dev/null", "/dev/zero"),
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest,
+                         ::testing::Values("/dev/null", "/dev/zero", "/dev/tty", "/dev/ptmx"),
                          [](const auto& row) { return std::string(row.param).substr(5); });
 
 // A file-size limit that the set would pass by growing the file: with the signal it sends

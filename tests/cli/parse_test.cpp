@@ -2,6 +2,7 @@
 // refused, and what a refused one reports without touching the file.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "cli/commands.h"
 #include "settings_file/file_error.h"
+#include "settings_file/record_rules.h"
+#include "support/lock_holders.h"
 #include "support/temp_folder.h"
 #include "usage_text.h"
 
@@ -212,6 +215,42 @@ TEST(ExecuteTest, ACommandWithAnUnknownNameIsAUsageErrorAndTouchesNoFile) {
   }
   EXPECT_EQ(test_support::ReadBytes(folder / "settings.ini"), kFile);
 }
+
+// Who holds the lock while every command runs: another copy of this program writing, or another
+// program over the whole file, as a game under Wine does with LockFile.
+class BusyTest : public ::testing::TestWithParam<bool> {
+ protected:
+  const test_support::ScopedLockPatience patience{test_support::kShortLockPatience};
+  TempFolder folder;
+  std::string path = settings_file::PathText(folder / "settings.ini");
+  void SetUp() override { test_support::WriteBytes(folder / "settings.ini", kFile); }
+};
+
+TEST_P(BusyTest, EveryCommandWaitsThenSaysTheFileIsLockedAndNamesNoCulprit) {
+  std::unique_ptr<settings_file::RecordFile> copy;
+  std::unique_ptr<test_support::WholeFileLock> program;
+  if (GetParam()) {
+    copy = settings_file::OpenRecordFile(path, settings_file::OpenMode::UpdateExisting);
+    ASSERT_TRUE(copy->TryLock());
+  } else {
+    program = std::make_unique<test_support::WholeFileLock>(folder / "settings.ini");
+    ASSERT_TRUE(program->Held());
+  }
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"set", path, "SCL=1"}, {"show", path}, {"get", path, "SCL"}}) {
+    const cli::Outcome outcome = cli::Run(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "settings-ini: Run-time error '55': File already open. \"" + path +
+                               "\": another program (or another copy of this one) is holding a "
+                               "lock on the file\n");
+  }
+  EXPECT_EQ(test_support::ReadBytes(folder / "settings.ini"), kFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, BusyTest, ::testing::Bool(), [](const auto& row) {
+  return std::string(row.param ? "AnotherCopy" : "AnotherProgram");
+});
 
 TEST(ExecuteTest, ACommandOfNoKnownKindIsAUsageError) {
   const cli::Outcome outcome = cli::Execute(Only(static_cast<CommandKind>(99)));

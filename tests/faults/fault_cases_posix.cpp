@@ -52,6 +52,12 @@ const std::array kSaveFaults{
                 fs::create_directory(f.file);
               },
               57, "Is a directory", false},
+    SaveFault{"FileReplacedByALinkToATerminal", TheFile,
+              [](const FaultFiles& f, const fs::path&) {
+                fs::remove(f.file);
+                fs::create_symlink("/dev/ptmx", f.file);
+              },
+              57, "Not a regular file", false},
     SaveFault{"FileReplacedByAFifo", TheFile,
               [](const FaultFiles& f, const fs::path&) {
                 fs::remove(f.file);
@@ -70,6 +76,15 @@ const std::array kLoadFaults{
               57, "Not a regular file"},
     LoadFault{"Device", [](const FaultFiles&) { return fs::path("/dev/zero"); }, 57,
               "Not a regular file"},
+    // A terminal's open would take it as the program's own, or fail without one: its type alone
+    // refuses it.
+    LoadFault{"LinkToATerminal",
+              [](const FaultFiles& f) {
+                const fs::path link = f.folder / "tty.ini";
+                fs::create_symlink("/dev/tty", link);
+                return link;
+              },
+              57, "Not a regular file"},
     LoadFault{"FileWithoutReadPermission",
               [](const FaultFiles& f) {
                 const fs::path locked = f.folder / "locked.ini";

@@ -54,6 +54,9 @@ const std::array kLoadFaults{
               57, "Is a directory"},
     LoadFault{"Device", [](const FaultFiles&) { return fs::path("NUL"); }, 57,
               "Not a regular file"},
+    // A disk's volume, which GetFileType calls FILE_TYPE_DISK as it does a file.
+    LoadFault{"Volume", [](const FaultFiles&) { return fs::path(R"(\\.\C:)"); }, 57,
+              "Not a regular file"},
 };
 
 }  // namespace

@@ -4,8 +4,17 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "support/patience.h"
 #endif
 
 #include <array>
@@ -127,9 +136,20 @@ const std::vector<Situation>& Situations() {
 #ifdef _WIN32
       {"Device", [](const TempFolder&) { return fs::path("NUL"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
+      // GetFileType calls a volume and a whole disk FILE_TYPE_DISK, as it does a file.
+      {"Volume", [](const TempFolder&) { return fs::path(R"(\\.\C:)"); }, ErrorCode::DeviceIoError,
+       "Not a regular file", false},
+      {"WholeDisk", [](const TempFolder&) { return fs::path(R"(\\.\PhysicalDrive0)"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
 #else
       {"Device", [](const TempFolder&) { return fs::path("/dev/zero"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
+      {"LinkToADevice",
+       [](const TempFolder& f) {
+         fs::create_symlink("/dev/zero", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
       {"DanglingLink",
        [](const TempFolder& f) {
          fs::create_symlink(f / "target.ini", f / "settings.ini");
@@ -200,6 +220,60 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenTest, ::testing::ValuesIn(RefusingCases()),
                          [](const ::testing::TestParamInfo<OpenCase>& row) {
                            return ModeName(row.param.mode) + Situations()[row.param.situation].name;
                          });
+
+#ifndef _WIN32
+// Whether a thread is asleep inside the system's open, as at a FIFO that no one reads.
+bool WaitsInOpen(pid_t thread) {
+  const std::string task = "/proc/self/task/" + std::to_string(thread);
+  std::ifstream call(task + "/syscall");
+  long number = -1;
+  std::ifstream status(task + "/stat");
+  std::string line;
+  std::getline(status, line);
+  const std::size_t nameEnd = line.rfind(") ");
+  return call >> number && number == SYS_openat && nameEnd != std::string::npos &&
+         line.compare(nameEnd + 2, 1, "S") == 0;
+}
+
+// A FIFO has no open that reads nothing: a program waiting to write into it is let go by any open
+// for reading. So the program waiting goes on waiting only while every mode refuses the FIFO
+// without opening it.
+class FifoOpenTest : public ::testing::TestWithParam<OpenMode> {
+ protected:
+  TempFolder folder;
+};
+
+TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
+  const fs::path fifo = folder / "settings.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<pid_t> writerThread{0};
+  std::thread writer([&] {
+    writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + test_support::kPatience;
+  while (!(writerThread != 0 && WaitsInOpen(writerThread)) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(WaitsInOpen(writerThread)) << "the writer never came to wait";
+  ExpectFileError(ErrorOf([&] { settings_file::OpenRecordFile(fifo, GetParam())->Close(); }),
+                  ErrorCode::DeviceIoError, fifo, "Not a regular file");
+  ExpectFileError(ErrorOf([&] { CallOpeningIn(GetParam(), fifo); }), ErrorCode::DeviceIoError, fifo,
+                  "Not a regular file");
+  // An open for reading would have woken it at once, and it never sleeps in open again.
+  EXPECT_TRUE(WaitsInOpen(writerThread)) << "the program opened the FIFO";
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  ::close(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FifoOpenTest, ::testing::ValuesIn(kModes),
+                         [](const auto& row) { return ModeName(row.param); });
+#endif
 
 class CreatingOpenTest : public ::testing::TestWithParam<OpenMode> {
  protected:

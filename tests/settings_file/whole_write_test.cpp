@@ -16,6 +16,8 @@
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -24,7 +26,9 @@
 
 #include "errors/run_time_error.h"
 #include "settings_file/existing_settings.h"
+#include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
+#include "support/lock_holders.h"
 #include "support/patience.h"
 #include "support/temp_folder.h"
 
@@ -97,6 +101,13 @@ class MemoryFile final : public RecordFile {
   }
   bool TryLock() override {
     steps.emplace_back("lock");
+    return Free();
+  }
+  bool TryReadLock() override {
+    steps.emplace_back("read lock");
+    return Free();
+  }
+  bool Free() {
     if (busyTries > 0) {
       --busyTries;
       return false;
@@ -236,6 +247,7 @@ TEST(WholeWriteTest, WaitsItsTurnWhileAnotherCopyHoldsTheLock) {
 }
 
 TEST(WholeWriteTest, ALockHeldLongerThanThePatienceIsBusyAndNothingIsDone) {
+  const test_support::ScopedLockPatience shortPatience{test_support::kShortLockPatience};
   MemoryFile file(Bytes(20, 0xEE));
   file.busyTries = 1 << 30;
   bool checked = false;
@@ -248,18 +260,23 @@ TEST(WholeWriteTest, ALockHeldLongerThanThePatienceIsBusyAndNothingIsDone) {
     EXPECT_EQ(error.Number(), 55);
     EXPECT_EQ(error.Description(), "File already open");
     EXPECT_EQ(error.Detail(),
-              "\"game/settings.ini\": another copy of the editor or settings-ini has been writing "
-              "it for 5 seconds");
+              "\"game/settings.ini\": another program (or another copy of this one) is holding a "
+              "lock on the file");
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, settings_file::kLockPatience);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, settings_file::LockPatience());
   EXPECT_FALSE(checked);
   EXPECT_EQ(file.steps.front(), "lock");
   EXPECT_TRUE(std::all_of(file.steps.begin(), file.steps.end(),
                           [](const std::string& step) { return step == "lock"; }));
 }
 
+TEST(WholeWriteTest, TheProgramWaitsFiveSecondsForALock) {
+  EXPECT_EQ(settings_file::LockPatience(), std::chrono::seconds(5));
+}
+
 class RealLockTest : public ::testing::Test {
  protected:
+  const test_support::ScopedLockPatience shortPatience{test_support::kShortLockPatience};
   TempFolder folder;
   fs::path file = folder / "settings.ini";
   void SetUp() override { WriteBytes(file, Bytes(20, 0xEE)); }
@@ -278,6 +295,72 @@ TEST_F(RealLockTest, AnotherOpenHoldingTheLockMakesAWriteBusyUntilItCloses) {
   holder->Close();
   settings_file::WriteRecords(file, kAllFive);
   EXPECT_EQ(ReadBytes(file), AllFiveIn(Bytes(20, 0xEE)));
+}
+
+// What waits for which: writes for any lock, reads only for a write's, or for another program's
+// lock over the whole file.
+struct LockCase {
+  const char* name;
+  bool holderWrites;
+  bool waiterWrites;
+  bool waits;
+};
+
+void PrintTo(const LockCase& row, std::ostream* out) { *out << row.name; }
+
+class LockTurnTest : public RealLockTest, public ::testing::WithParamInterface<LockCase> {};
+
+int ErrorNumberOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunTimeError& error) {
+    return error.Number();
+  }
+  return 0;
+}
+
+void ReadOrWrite(bool writes, const fs::path& file) {
+  if (writes) {
+    settings_file::WriteRecords(file, kAllFive);
+  } else {
+    (void)settings_file::ReadExistingSettings(file);
+    (void)settings_file::ReadSettings(file);
+  }
+}
+
+TEST_P(LockTurnTest, AHeldLockMakesTheOtherBusyOnlyWhereTheyCannotShare) {
+  const LockCase& row = GetParam();
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
+  ASSERT_TRUE(row.holderWrites ? holder->TryLock() : holder->TryReadLock());
+  EXPECT_EQ(ErrorNumberOf([&] { ReadOrWrite(row.waiterWrites, file); }), row.waits ? 55 : 0);
+  EXPECT_EQ(ReadBytes(file),
+            row.waiterWrites && !row.waits ? AllFiveIn(Bytes(20, 0xEE)) : Bytes(20, 0xEE));
+  holder->Close();
+  EXPECT_EQ(ErrorNumberOf([&] { ReadOrWrite(row.waiterWrites, file); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockTurnTest,
+                         ::testing::Values(LockCase{"WriteBesideWrite", true, true, true},
+                                           LockCase{"ReadBesideWrite", true, false, true},
+                                           LockCase{"WriteBesideRead", false, true, true},
+                                           LockCase{"ReadBesideRead", false, false, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(RealLockTest, AnotherProgramsWholeFileLockIsBusyForReadsAndWritesWithoutBlame) {
+  const test_support::WholeFileLock game(file);
+  ASSERT_TRUE(game.Held());
+  for (const bool writes : {true, false}) {
+    try {
+      ReadOrWrite(writes, file);
+      ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.Number(), 55);
+      EXPECT_EQ(error.Detail(), "\"" + settings_file::PathText(file) +
+                                    "\": another program (or another copy of this one) is "
+                                    "holding a lock on the file");
+    }
+  }
+  EXPECT_EQ(ReadBytes(file), Bytes(20, 0xEE));
 }
 
 TEST_F(RealLockTest, TheLockNeverStopsTheGameReadingOrWritingTheRecords) {
@@ -354,8 +437,11 @@ class TellingFile final : public RecordFile {
   void Close() override { m_real->Close(); }
   std::uint64_t Length() override { return m_real->Length(); }
   void SetLength(std::uint64_t length) override { m_real->SetLength(length); }
-  bool TryLock() override {
-    const bool taken = m_real->TryLock();
+  bool TryLock() override { return TellingWhenBusy(m_real->TryLock()); }
+  bool TryReadLock() override { return TellingWhenBusy(m_real->TryReadLock()); }
+
+ private:
+  bool TellingWhenBusy(bool taken) {
     if (!taken && !m_toldWaiting) {
       m_toldWaiting = true;
       Send(m_socket);
@@ -363,7 +449,6 @@ class TellingFile final : public RecordFile {
     return taken;
   }
 
- private:
   std::unique_ptr<RecordFile> m_real;
   int m_socket;
   int m_pauseAfterWrite;
@@ -443,9 +528,57 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"HupAfterTheThird", SIGHUP, 3, 128 + SIGHUP},
                       SignalCase{"QuitAfterTheFirst", SIGQUIT, 1, 128 + SIGQUIT},
                       SignalCase{"PipeAfterTheSecond", SIGPIPE, 2, 128 + SIGPIPE},
+                      SignalCase{"User1AfterTheFirst", SIGUSR1, 1, 128 + SIGUSR1},
+                      SignalCase{"User2AfterTheSecond", SIGUSR2, 2, 128 + SIGUSR2},
+                      SignalCase{"AlarmAfterTheThird", SIGALRM, 3, 128 + SIGALRM},
+                      SignalCase{"VirtualAlarmAfterTheFourth", SIGVTALRM, 4, 128 + SIGVTALRM},
+                      SignalCase{"ProfilingAfterTheFirst", SIGPROF, 1, 128 + SIGPROF},
+                      SignalCase{"InputOutputAfterTheSecond", SIGIO, 2, 128 + SIGIO},
+                      SignalCase{"PowerAfterTheThird", SIGPWR, 3, 128 + SIGPWR},
+                      SignalCase{"CpuLimitAfterTheFourth", SIGXCPU, 4, 128 + SIGXCPU},
+                      SignalCase{"FirstRealTimeAfterTheFirst", SIGRTMIN, 1, 128 + SIGRTMIN},
+                      SignalCase{"LastRealTimeAfterTheFourth", SIGRTMAX, 4, 128 + SIGRTMAX},
                       // Only ever the system's notice of a write refused as too large.
                       SignalCase{"FileSizeAfterTheFirst", SIGXFSZ, 1, 0}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Readers that start while a write is midway, after which write.
+class ReadDuringWriteTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReadDuringWriteTest, EveryReaderWaitsAndSeesTheWholeWrite) {
+  constexpr int kReaders = 5;
+  const test_support::ScopedLockPatience patience(kBound);
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, Bytes(20, 0xEE));
+  const Sockets writing;
+  const pid_t writer = StartWriter(file, kAllFive, writing.Child(), GetParam());
+  ASSERT_GT(writer, 0);
+  ASSERT_TRUE(ByteCame(writing.Parent())) << "the writer never reached its write";
+  std::vector<std::unique_ptr<Sockets>> told;
+  std::vector<std::future<settings_file::SettingsValues>> readers;
+  for (int i = 0; i < kReaders; ++i) {
+    const int socket = told.emplace_back(std::make_unique<Sockets>())->Child();
+    readers.push_back(std::async(std::launch::async, [&file, socket] {
+      return settings_file::ReadExistingSettings(file, [socket](const fs::path& path,
+                                                                settings_file::OpenMode mode) {
+        return std::make_unique<TellingFile>(settings_file::OpenRecordFile(path, mode), socket, 0);
+      });
+    }));
+  }
+  for (const auto& sockets : told) {
+    EXPECT_TRUE(ByteCame(sockets->Parent())) << "a reader did not wait for the write";
+  }
+  Send(writing.Parent());
+  EXPECT_EQ(EndOf(writer), 0);
+  const settings_file::SettingsValues whole{0x0101, 0x0202, 0x0303, 0x0404, 0x0505};
+  for (auto& reader : readers) {
+    EXPECT_EQ(reader.get(), whole);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReadDuringWriteTest, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& row) { return "AfterWrite" + std::to_string(row.param); });
 
 TEST(TakingTurnsTest, ASecondWriterWaitsForTheFirstToFinishAllItsRecords) {
   TempFolder folder;

@@ -34,6 +34,7 @@ class MemoryRecordFile final : public settings_file::RecordFile {
     m_bytes.resize(static_cast<std::size_t>(length));
   }
   bool TryLock() override { return true; }
+  bool TryReadLock() override { return true; }
 
  private:
   std::vector<std::byte> m_bytes;

@@ -34,6 +34,7 @@ class FailingRecordFile final : public settings_file::RecordFile {
   std::uint64_t Length() override { return m_beneath->Length(); }
   void SetLength(std::uint64_t length) override { m_beneath->SetLength(length); }
   bool TryLock() override { return m_beneath->TryLock(); }
+  bool TryReadLock() override { return m_beneath->TryReadLock(); }
 
   std::vector<std::uint64_t> reads;
   std::vector<std::uint64_t> writes;
