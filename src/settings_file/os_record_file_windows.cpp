@@ -5,6 +5,7 @@
 #include "platform/windows/wide_text.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
+#include "settings_file/virtual_store.h"
 
 namespace settings_file {
 
@@ -76,6 +77,9 @@ class WindowsRecordFile final : public RecordFile {
       : m_handle(handle), m_path(std::move(path)) {}
   WindowsRecordFile(const WindowsRecordFile&) = delete;
   WindowsRecordFile& operator=(const WindowsRecordFile&) = delete;
+  [[nodiscard]] std::filesystem::path OpenedPath(const std::filesystem::path&) const override {
+    return m_path;
+  }
   ~WindowsRecordFile() override {
     if (m_handle != INVALID_HANDLE_VALUE) {
       ::CloseHandle(m_handle);
@@ -180,7 +184,9 @@ class WindowsRecordFile final : public RecordFile {
 
 }  // namespace
 
-std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
+std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, OpenMode mode) {
+  const FileInUse inUse = FileTheGameReads(named);
+  const std::filesystem::path& path = inUse.path;
   const OpenRules rules = RulesOf(mode);
   // OPEN_ALWAYS creates a missing file empty and never truncates an existing one.
   HANDLE handle = OpenHandle(path, rules.writes ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
@@ -196,6 +202,10 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
     error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
   if (handle == INVALID_HANDLE_VALUE) {
+    if (error == ERROR_ACCESS_DENIED && inUse.administratorsOnly) {
+      throw FileError(CodeForError(error), path,
+                      Reason(error) + "; " + std::string(kOnlyAdministratorsMayChange));
+    }
     ThrowError(error, path);
   }
   auto file = std::make_unique<WindowsRecordFile>(handle, path);

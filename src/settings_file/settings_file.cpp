@@ -148,7 +148,7 @@ std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
 bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
                        std::span<const RecordValue> records, const WriteCheck& check) {
   const std::vector<RecordValue> last = LastValuesInOrder(records);
-  LockForWriting(file, path);
+  LockForWriting(file, file.OpenedPath(path));
   if (check && !check(file)) {
     return false;
   }

@@ -11,6 +11,7 @@
 #include "settings_file/file_error.h"
 #include "support/sample_files.h"
 #include "support/temp_folder.h"
+#include "support/virtual_store_files.h"
 #include "win32/dialogs.h"
 #include "window_driver.h"
 
@@ -236,6 +237,38 @@ TEST_F(MainWindowTest, LoadShowsTheFiveValuesAndEnablesSave) {
   EXPECT_EQ(dialogs.shownFilters[1].pattern, "*.*");
   EXPECT_EQ(dialogs.owners.front(), window.Handle()) << "the dialog is modal over the window";
   EXPECT_EQ(ReadBytes(file), kFile);
+}
+
+// A game below a folder Windows virtualizes: the window shows and saves the copy the game reads.
+TEST_F(MainWindowTest, AGameInProgramFilesIsShownAndSavedFromTheCopyTheGameReads) {
+  for (const wchar_t* under : {L"C:\\Program Files (x86)", L"C:\\Program Files"}) {
+    const test_support::GameFolder game(under, test_support::kGameOriginal);
+    game.LayCopy(test_support::kGameCopy);
+    Load(game.original);
+    EXPECT_EQ(driver.Text(ControlId::txtSCL), L"2");
+    driver.Type(ControlId::txtSCL, L"9");
+    driver.Click(ControlId::cmdSave1);
+    EXPECT_TRUE(dialogs.reports.empty());
+    EXPECT_EQ(ReadBytes(game.copy)[4], 9);
+    EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+  }
+}
+
+TEST_F(MainWindowTest, ASaveRefusedInProgramFilesWithNoCopySaysWhyAndWhatToDo) {
+  const test_support::GameFolder game(L"C:\\Program Files (x86)", test_support::kGameOriginal);
+  test_support::MakeReadOnly(game.original);
+  Load(game.original);
+  EXPECT_EQ(driver.Text(ControlId::txtSCL), L"1");
+  driver.Type(ControlId::txtSCL, L"9");
+  driver.Click(ControlId::cmdSave1);
+  ASSERT_EQ(dialogs.reports.size(), 1U);
+  const errors::RunTimeError& report = dialogs.reports.front();
+  EXPECT_EQ(report.Code(), errors::ErrorCode::PermissionDenied);
+  EXPECT_NE(report.Detail().find("Windows lets only administrators change files in this folder"),
+            std::string::npos)
+      << report.Detail();
+  EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+  EXPECT_EQ(driver.Text(ControlId::txtSCL), L"9") << "typed texts are never lost";
 }
 
 TEST_F(MainWindowTest, CancelLeavesTheBoxesEmptyAndSaveDisabled) {
