@@ -9,6 +9,7 @@
 #include "platform/windows/wide_text.h"
 #include "scripted_dialogs.h"
 #include "settings_file/file_error.h"
+#include "support/patience.h"
 #include "support/sample_files.h"
 #include "support/temp_folder.h"
 #include "support/virtual_store_files.h"
@@ -182,6 +183,38 @@ TEST_F(MainWindowTest, TheFocusStartsInTheBottomBoxAndTabGoesUpThroughTheBoxesTo
   }
   driver.Press(VK_TAB, true);
   EXPECT_EQ(::GetFocus(), Control(ControlId::cmdLoad1)) << "Shift+Tab goes back";
+}
+
+TEST(FirstFocusTest, KeysTypedTheMomentTheWindowShowsLandInTheBottomBox) {
+  ScriptedDialogs dialogs;
+  win32::MainWindow window{::GetModuleHandleW(nullptr), dialogs};
+  test_support::WindowDriver driver{window};
+  window.Show(SW_SHOWNORMAL);
+  // Typed before the event loop has run once, as by a player already typing when it appears.
+  std::vector<INPUT> keys;
+  for (const WORD key : {WORD{'1'}, WORD{'2'}, WORD{'3'}}) {
+    for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+      input.ki.dwFlags = flags;
+      keys.push_back(input);
+    }
+  }
+  ASSERT_EQ(::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
+  const HWND bottom = window.ControlHandle(ControlId::txtSLI);
+  const ULONGLONG giveUp = ::GetTickCount64() + test_support::kPatienceMs;
+  while (driver.Text(bottom).size() < 3 && ::GetTickCount64() < giveUp) {
+    driver.Pump();
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  EXPECT_EQ(driver.Text(bottom), L"123");
+  EXPECT_EQ(::GetFocus(), bottom);
+  for (const editor::BoxField& field : editor::BoxFields()) {
+    if (field.box != ControlId::txtSLI) {
+      EXPECT_EQ(driver.Text(field.box), L"") << editor::DescriptionOf(field.box).name;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, AfterALoadTheChainStartsAtSaveAsTheTabIndexGivesIt) {
