@@ -77,13 +77,14 @@ class WindowsRecordFile final : public RecordFile {
       : m_handle(handle), m_path(std::move(path)) {}
   WindowsRecordFile(const WindowsRecordFile&) = delete;
   WindowsRecordFile& operator=(const WindowsRecordFile&) = delete;
-  [[nodiscard]] std::filesystem::path OpenedPath(const std::filesystem::path&) const override {
-    return m_path;
-  }
   ~WindowsRecordFile() override {
     if (m_handle != INVALID_HANDLE_VALUE) {
       ::CloseHandle(m_handle);
     }
+  }
+
+  [[nodiscard]] std::filesystem::path OpenedPath(const std::filesystem::path&) const override {
+    return m_path;
   }
 
   std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
@@ -202,7 +203,10 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, O
     error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    if (error == ERROR_ACCESS_DENIED && inUse.administratorsOnly) {
+    // Only a refused write is the administrators' to allow; Load has already fallen back to
+    // reading.
+    if (error == ERROR_ACCESS_DENIED && inUse.administratorsOnly && rules.writes &&
+        !rules.fallsBackToReadOnly) {
       throw FileError(CodeForError(error), path,
                       Reason(error) + "; " + std::string(kOnlyAdministratorsMayChange));
     }
