@@ -273,7 +273,24 @@ TEST_F(MainWindowTest, LoadShowsTheFiveValuesAndEnablesSave) {
 }
 
 // A game below a folder Windows virtualizes: the window shows and saves the copy the game reads.
-TEST_F(MainWindowTest, AGameInProgramFilesIsShownAndSavedFromTheCopyTheGameReads) {
+class VirtualStoreWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.Show(SW_SHOWNORMAL);
+    driver.Pump();
+  }
+
+  void Load(const std::filesystem::path& path) {
+    dialogs.answers.push_back(path);
+    driver.Click(ControlId::cmdLoad1);
+  }
+
+  ScriptedDialogs dialogs;
+  win32::MainWindow window{::GetModuleHandleW(nullptr), dialogs};
+  test_support::WindowDriver driver{window};
+};
+
+TEST_F(VirtualStoreWindowTest, AGameInProgramFilesIsShownAndSavedFromTheCopyTheGameReads) {
   for (const wchar_t* under : {L"C:\\Program Files (x86)", L"C:\\Program Files"}) {
     const test_support::GameFolder game(under, test_support::kGameOriginal);
     game.LayCopy(test_support::kGameCopy);
@@ -287,7 +304,7 @@ TEST_F(MainWindowTest, AGameInProgramFilesIsShownAndSavedFromTheCopyTheGameReads
   }
 }
 
-TEST_F(MainWindowTest, ASaveRefusedInProgramFilesWithNoCopySaysWhyAndWhatToDo) {
+TEST_F(VirtualStoreWindowTest, ASaveRefusedInProgramFilesWithNoCopySaysWhyAndWhatToDo) {
   const test_support::GameFolder game(L"C:\\Program Files (x86)", test_support::kGameOriginal);
   test_support::MakeReadOnly(game.original);
   Load(game.original);
