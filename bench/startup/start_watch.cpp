@@ -1,6 +1,9 @@
 // Starts a program and measures, from outside, the wall time from its start to the first expose
-// of its window with the given title, and its peak resident memory by then; then ends it.
-// Usage: start_watch TITLE PROGRAM [ARGUMENT...]   prints: milliseconds peak-RSS-KiB
+// of its window with the given title, and its peak resident memory by then; then ends it. With
+// --settle SECONDS it waits until that long after the start and gives the peak by then too, once
+// the work a program leaves for after its first paint is done.
+// Usage: start_watch [--settle SECONDS] TITLE PROGRAM [ARGUMENT...]
+// prints: milliseconds peak-RSS-KiB [peak-RSS-KiB-when-settled]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -80,8 +84,14 @@ int BadXRequest(Display*, XErrorEvent*) { return 0; }  // a window may vanish wh
 }  // namespace
 
 int main(int argc, char** argv) {
+  double settleSeconds = 0;
+  if (argc > 2 && std::string(argv[1]) == "--settle") {
+    settleSeconds = std::stod(argv[2]);
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: start_watch TITLE PROGRAM [ARGUMENT...]\n");
+    std::fprintf(stderr, "usage: start_watch [--settle SECONDS] TITLE PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   const std::string title = argv[1];
@@ -138,10 +148,19 @@ int main(int argc, char** argv) {
   const pid_t owner = OwnerOf(display, shownWindow);
   const pid_t measured = owner > 0 ? owner : child;
   const long peak = PeakResidentKiB(measured);
+  long settledPeak = -1;
+  if (settleSeconds > 0) {
+    std::this_thread::sleep_until(start + std::chrono::duration<double>(settleSeconds));
+    settledPeak = PeakResidentKiB(measured);
+  }
   ::kill(measured, SIGTERM);
   ::kill(child, SIGTERM);
   ::waitpid(child, nullptr, 0);
   XCloseDisplay(display);
-  std::printf("%.1f %ld\n", milliseconds, peak);
+  if (settleSeconds > 0) {
+    std::printf("%.1f %ld %ld\n", milliseconds, peak, settledPeak);
+  } else {
+    std::printf("%.1f %ld\n", milliseconds, peak);
+  }
   return 0;
 }

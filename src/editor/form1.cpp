@@ -173,11 +173,12 @@ void Form1::Save() {
     AskToCreate();
     return;
   }
+  const std::filesystem::path opened = file->OpenedPath(m_filePath);
   std::optional<SettingsValues> changed;
   if (CompletedElseReported(m_view,
                             [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
       changed.has_value() && m_base.has_value()) {
-    AskAboutChanges(*m_base, *changed);
+    AskAboutChanges(opened, *m_base, *changed);
   }
 }
 
@@ -220,9 +221,10 @@ std::optional<SettingsValues> Form1::WriteUnlessChangedElsewhere(
   return changed;
 }
 
-void Form1::AskAboutChanges(const SettingsValues& base, const SettingsValues& inFile) {
+void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsValues& base,
+                            const SettingsValues& inFile) {
   const std::string when = m_baseSaved ? "last saved" : "loaded";
-  std::string text = "The file " + QuotedPath(m_filePath) +
+  std::string text = "The file " + QuotedPath(opened) +
                      " has been changed by another program since it was " + when + ".\n\n";
   for (const BoxField* box : ChangedElsewhere(base, inFile, m_values)) {
     text += std::string(DescriptionOf(box->label).text) + " " + FormatValue(inFile.*box->field) +

@@ -112,8 +112,10 @@ class Form1 {
   bool WriteValuesAndClose(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
   // Opens the file afresh and writes the converted values, reporting any failure.
   void WriteAnew();
-  // Shows what another program changed since base and asks whether to overwrite it.
-  void AskAboutChanges(const settings_file::SettingsValues& base,
+  // Shows what another program changed in the file opened since base and asks whether to
+  // overwrite it.
+  void AskAboutChanges(const std::filesystem::path& opened,
+                       const settings_file::SettingsValues& base,
                        const settings_file::SettingsValues& inFile);
   void AskToCreate();
 

@@ -5,6 +5,7 @@
 #include "platform/windows/wide_text.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
+#include "settings_file/virtual_store.h"
 
 namespace settings_file {
 
@@ -108,6 +109,10 @@ class WindowsRecordFile final : public RecordFile {
     }
   }
 
+  [[nodiscard]] std::filesystem::path OpenedPath(const std::filesystem::path&) const override {
+    return m_path;
+  }
+
   std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
     std::size_t done = 0;
     while (done < buffer.size()) {
@@ -208,8 +213,20 @@ class WindowsRecordFile final : public RecordFile {
 
 }  // namespace
 
-std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
+std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, OpenMode mode) {
+  const FileInUse inUse = FileTheGameReads(named);
+  const std::filesystem::path& path = inUse.path;
   const OpenRules rules = RulesOf(mode);
+  const auto throwRefusal = [&](DWORD error) {
+    // Only a refused write is the administrators' to allow; Load has already fallen back to
+    // reading.
+    if (error == ERROR_ACCESS_DENIED && inUse.administratorsOnly && rules.writes &&
+        !rules.fallsBackToReadOnly) {
+      throw FileError(CodeForError(error), path,
+                      Reason(error) + "; " + std::string(kOnlyAdministratorsMayChange));
+    }
+    ThrowError(error, path);
+  };
   // OPEN_ALWAYS creates a missing file empty and never truncates an existing one.
   HANDLE asking = OpenToAsk(path, rules.creates ? OPEN_ALWAYS : OPEN_EXISTING);
   DWORD error = asking == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
@@ -223,7 +240,7 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
     error = asking == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
   if (asking == INVALID_HANDLE_VALUE) {
-    ThrowError(error, path);
+    throwRefusal(error);
   }
   const OwnedHandle what(asking);
   if (!IsRegularFile(what.Get())) {
@@ -238,7 +255,7 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
     error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   }
   if (handle == INVALID_HANDLE_VALUE) {
-    ThrowError(error, path);
+    throwRefusal(error);
   }
   return std::make_unique<WindowsRecordFile>(handle, path);
 }

@@ -40,6 +40,12 @@ class RecordFile {
   [[nodiscard]] virtual bool TryLock() = 0;
   // The same lock shared for reading: taken at once beside other readers, never beside a writer.
   [[nodiscard]] virtual bool TryReadLock() = 0;
+
+  // The file opened for the path named, which reports name: named itself, or on Windows the copy
+  // the game reads in its place (settings_file/virtual_store.h).
+  [[nodiscard]] virtual std::filesystem::path OpenedPath(const std::filesystem::path& named) const {
+    return named;
+  }
 };
 
 // The byte the lock covers; locks there are allowed past the end of the file on every system.
@@ -48,7 +54,8 @@ inline constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62U;
 // Opens without truncating, by the rules of mode. A mode that creates makes a missing file empty
 // and never follows a dangling link to do so. Anything but a regular file (a link to one is
 // followed) is refused before a byte is read or written, so a FIFO or a device can never hang the
-// program, feed it, or be written to.
+// program, feed it, or be written to. On Windows, for a file in a folder Windows virtualizes, the
+// copy the game reads is opened where one exists (settings_file/virtual_store.h).
 [[nodiscard]] std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path,
                                                          OpenMode mode);
 

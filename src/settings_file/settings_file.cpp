@@ -156,7 +156,7 @@ std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
 bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
                        std::span<const RecordValue> records, const WriteCheck& check) {
   const std::vector<RecordValue> last = LastValuesInOrder(records);
-  LockFor(LockUse::Writing, file, path);
+  LockFor(LockUse::Writing, file, file.OpenedPath(path));
   if (check && !check(file)) {
     return false;
   }
@@ -200,7 +200,7 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
 
 SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileOpener& open) {
   const auto file = open(path, OpenMode::Load);
-  LockFor(LockUse::Reading, *file, path);
+  LockFor(LockUse::Reading, *file, file->OpenedPath(path));
   const SettingsValues values = ReadSettingsFrom(*file);
   file->Close();
   return values;
@@ -216,7 +216,7 @@ void WriteSettings(const std::filesystem::path& path, const SettingsValues& valu
 SettingsValues ReadExistingSettings(const std::filesystem::path& path,
                                     const RecordFileOpener& open) {
   const auto file = open(path, OpenMode::ViewExisting);
-  LockFor(LockUse::Reading, *file, path);
+  LockFor(LockUse::Reading, *file, file->OpenedPath(path));
   const SettingsValues values = ReadSettingsFrom(*file);
   file->Close();
   return values;

@@ -28,6 +28,8 @@ constexpr UINT kDefaultDpi = 96;
 // Control numbers stay clear of IDOK and IDCANCEL, which the dialog manager sends for Enter and
 // Esc.
 constexpr int kFirstControlNumber = 100;
+// Posted by the first Show to itself.
+constexpr UINT kGiveFirstFocus = WM_APP;
 
 [[noreturn]] void ThrowLastError(const char* what) {
   throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
@@ -112,7 +114,8 @@ editor::PixelSize Measure(HDC dc, const ControlDescription& control, UINT dpi) {
           static_cast<int>(std::ceil(metrics.tmHeight * toDefault)) + padding.cy};
 }
 
-HWND CreateControl(HWND parent, HINSTANCE instance, const ControlDescription& control) {
+HWND CreateControl(HWND parent, HINSTANCE instance, const ControlDescription& control,
+                   const editor::PixelRect& place, HFONT font) {
   const wchar_t* windowClass = L"STATIC";
   DWORD style = WS_CHILD | WS_VISIBLE;
   DWORD exStyle = 0;
@@ -134,12 +137,14 @@ HWND CreateControl(HWND parent, HINSTANCE instance, const ControlDescription& co
     style |= WS_DISABLED;
   }
   const HWND created = ::CreateWindowExW(
-      exStyle, windowClass, Wide(control.text).c_str(), style, 0, 0, 0, 0, parent,
+      exStyle, windowClass, Wide(control.text).c_str(), style, place.left, place.top, place.width,
+      place.height, parent,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(MainWindow::ControlNumber(control.id))),
       instance, nullptr);
   if (created == nullptr) {
     ThrowLastError("cannot create a control");
   }
+  ::SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return created;
 }
 
@@ -171,14 +176,22 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, settings_file::RecordFileOpener open)
     : m_dialogs(dialogs), m_form(*this, std::move(open)) {
   RegisterWindowClass(instance, &MainWindow::Procedure);
+  // Everything is made at its size for the system's dpi at once; laying it out again costs a
+  // start-up as long as the window's own making.
+  ChooseFont(SystemDpi());
+  const SIZE size = WindowSizeFor(ClientSize(), m_dpi);
   const std::wstring title = Wide(editor::Form1Description().title);
   m_window = ::CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
-                               CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
+                               CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance, this);
   if (m_window == nullptr) {
     ThrowLastError("cannot create the window");
   }
   CreateControls(instance);
-  Lay(WindowDpi(m_window));
+  if (const UINT dpi = WindowDpi(m_window); dpi != m_dpi) {
+    Lay(dpi);
+  } else {
+    FitClientArea();
+  }
   m_form.Start();
 }
 
@@ -195,6 +208,12 @@ MainWindow::~MainWindow() {
 void MainWindow::Show(int how) {
   ::ShowWindow(m_window, how);
   ::UpdateWindow(m_window);
+  if (!m_painted) {
+    // Only once the window is on the screen: under Wine the first focus starts the input
+    // method, whose thread sets up COM, which would otherwise delay the window. A posted message
+    // comes before any key waiting in the queue, so keys typed at start still land in the box.
+    ::PostMessageW(m_window, kGiveFirstFocus, 0, 0);
+  }
 }
 
 bool MainWindow::HandleDialogMessage(MSG& message) {
@@ -210,9 +229,11 @@ HWND MainWindow::ControlHandle(ControlId id) const {
 // Creation order is the z-order, which is the tab order for the dialog manager; each label comes
 // just before its box, so screen readers take it as the box's name.
 void MainWindow::CreateControls(HINSTANCE instance) {
+  const double scale = Scale();
   const auto create = [&](ControlId id) {
+    const ControlDescription& control = editor::DescriptionOf(id);
     m_controls.at(static_cast<std::size_t>(id)) =
-        CreateControl(m_window, instance, editor::DescriptionOf(id));
+        CreateControl(m_window, instance, control, editor::ToPixels(control.twips, scale), m_font);
   };
   for (const ControlId id : editor::TabOrder()) {
     for (const editor::BoxField& field : editor::BoxFields()) {
@@ -229,48 +250,63 @@ void MainWindow::CreateControls(HINSTANCE instance) {
   }
 }
 
-void MainWindow::Lay(UINT dpi) {
+void MainWindow::ChooseFont(UINT dpi) {
   const HFONT font = CreateGuiFont(dpi);
   if (font == nullptr) {
     ThrowLastError("cannot create the font");
   }
-  const auto& form = editor::Form1Description();
-  const HDC dc = ::GetDC(m_window);
+  const HDC dc = ::GetDC(nullptr);
   const HGDIOBJ previous = ::SelectObject(dc, font);
   m_fontScale = editor::LayoutScale(
-      form, [&](const ControlDescription& control) { return Measure(dc, control, dpi); });
+      editor::Form1Description(),
+      [&](const ControlDescription& control) { return Measure(dc, control, dpi); });
   ::SelectObject(dc, previous);
-  ::ReleaseDC(m_window, dc);
+  ::ReleaseDC(nullptr, dc);
+  m_font = font;
+  m_dpi = dpi;
+}
 
-  const double scale = m_fontScale * dpi / kDefaultDpi;
-  for (const ControlDescription& control : form.controls) {
+double MainWindow::Scale() const { return m_fontScale * m_dpi / kDefaultDpi; }
+
+SIZE MainWindow::ClientSize() const {
+  const editor::PixelSize client = editor::ClientSize(editor::Form1Description(), Scale());
+  return {client.width, client.height};
+}
+
+void MainWindow::Lay(UINT dpi) {
+  const HFONT old = m_font;
+  ChooseFont(dpi);
+  const double scale = Scale();
+  for (const ControlDescription& control : editor::Form1Description().controls) {
     const editor::PixelRect place = editor::ToPixels(control.twips, scale);
     const HWND handle = ControlHandle(control.id);
-    ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
     ::SetWindowPos(handle, nullptr, place.left, place.top, place.width, place.height,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  const editor::PixelSize client = editor::ClientSize(form, scale);
-  const SIZE size = WindowSizeFor({client.width, client.height}, dpi);
+  if (old != nullptr) {
+    ::DeleteObject(old);
+  }
+  const SIZE size = WindowSizeFor(ClientSize(), dpi);
   ::SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitClientArea();
+  ::InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void MainWindow::FitClientArea() {
   // The frame may be drawn at another dpi than asked (a window not yet on its new screen): the
   // client area is what has to come out right.
+  const SIZE client = ClientSize();
   RECT frame{};
   RECT inside{};
   ::GetWindowRect(m_window, &frame);
   ::GetClientRect(m_window, &inside);
-  if (inside.right != client.width || inside.bottom != client.height) {
-    ::SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left + client.width - inside.right,
-                   frame.bottom - frame.top + client.height - inside.bottom,
+  if (inside.right != client.cx || inside.bottom != client.cy) {
+    ::SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left + client.cx - inside.right,
+                   frame.bottom - frame.top + client.cy - inside.bottom,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  ::InvalidateRect(m_window, nullptr, TRUE);
-  if (m_font != nullptr) {
-    ::DeleteObject(m_font);
-  }
-  m_font = font;
-  m_dpi = dpi;
 }
 
 std::string MainWindow::BoxText(ControlId box) const {
@@ -289,7 +325,9 @@ void MainWindow::EnableSave() { ::EnableWindow(ControlHandle(ControlId::cmdSave1
 
 void MainWindow::FocusBox(ControlId box) {
   m_focus = ControlHandle(box);
-  ::SetFocus(m_focus);
+  if (m_painted) {
+    ::SetFocus(m_focus);
+  }
   ::SendMessageW(m_focus, EM_SETSEL, 0, -1);
 }
 
@@ -335,11 +373,17 @@ LRESULT MainWindow::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focus != nullptr && ::IsChild(m_window, focus)) {
           m_focus = focus;
         }
-      } else if (m_focus != nullptr) {
+      } else if (m_focus != nullptr && m_painted) {
         ::SetFocus(m_focus);
       }
       return 0;
     case WM_SETFOCUS:
+      if (m_focus != nullptr && m_painted) {
+        ::SetFocus(m_focus);
+      }
+      return 0;
+    case kGiveFirstFocus:
+      m_painted = true;
       if (m_focus != nullptr) {
         ::SetFocus(m_focus);
       }

@@ -54,8 +54,18 @@ class MainWindow final : public editor::FormView {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
-  // Font, control geometry and window size for a screen of dpi dots per inch.
+  // The font and the layout's scale for a screen of dpi dots per inch; the font it replaces is
+  // the caller's to delete once no control uses it.
+  void ChooseFont(UINT dpi);
+  // What a pixel of the twips table (15 twips) becomes on this screen: the dpi and the font
+  // together.
+  [[nodiscard]] double Scale() const;
+  [[nodiscard]] SIZE ClientSize() const;
+  // Font, control geometry and window size for a screen of dpi dots per inch, once the window is
+  // made.
   void Lay(UINT dpi);
+  // Sizes the window so that its client area is ClientSize() whatever its frame.
+  void FitClientArea();
   void OnCommand(int number);
 
   Dialogs& m_dialogs;
@@ -67,6 +77,8 @@ class MainWindow final : public editor::FormView {
   // The control that had the focus when the window was last deactivated.
   HWND m_focus = nullptr;
   bool m_destroying = false;
+  // Whether the first focus has been given, once the window was first shown and painted.
+  bool m_painted = false;
   editor::Form1 m_form;
 };
 

@@ -18,6 +18,9 @@
 #include "support/program_run.h"
 #include "support/row_name.h"
 #include "support/temp_folder.h"
+#ifdef _WIN32
+#include "support/virtual_store_files.h"
+#endif
 #include "usage_text.h"
 
 namespace {
@@ -411,6 +414,65 @@ TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
                ReportOn("'70': Permission denied", path));
   EXPECT_EQ(ReadBytes(file), kFile);
 }
+
+#ifdef _WIN32
+// A game below a folder Windows virtualizes, with the copy Windows keeps for it (or none), and a
+// look-alike copy for a folder it does not virtualize.
+struct GameRow {
+  const char* name;
+  const wchar_t* under;
+  bool copyLaid;
+  // Whether settings-ini is to read and write the copy.
+  bool copyUsed;
+};
+void PrintTo(const GameRow& row, std::ostream* os) { *os << row.name; }
+
+class VirtualStoreTest : public ::testing::TestWithParam<GameRow> {
+ protected:
+  test_support::GameFolder game{GetParam().under, test_support::kGameOriginal};
+};
+
+TEST_P(VirtualStoreTest, GetAndSetUseTheCopyTheGameReadsAndOnlyThat) {
+  if (GetParam().copyLaid) {
+    game.LayCopy(test_support::kGameCopy);
+  }
+  const std::string path = settings_file::PathText(game.original);
+  const ProgramRun got = SettingsIni::Run({"get", path, "SCL"});
+  EXPECT_EQ(got.out, GetParam().copyUsed ? "2\n" : "1\n") << got.err;
+  const ProgramRun set = SettingsIni::Run({"set", path, "SCL=9"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  const fs::path written = GetParam().copyUsed ? game.copy : game.original;
+  EXPECT_EQ(ReadBytes(written)[4], 9);
+  if (GetParam().copyUsed) {
+    EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+  } else if (GetParam().copyLaid) {
+    EXPECT_EQ(ReadBytes(game.copy), test_support::kGameCopy);
+  } else {
+    EXPECT_FALSE(fs::exists(game.copy));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, VirtualStoreTest,
+    ::testing::Values(GameRow{"ProgramFilesX86", L"C:\\Program Files (x86)", true, true},
+                      GameRow{"ProgramFiles", L"C:\\Program Files", true, true},
+                      GameRow{"ProgramFilesNoCopy", L"C:\\Program Files (x86)", false, false},
+                      GameRow{"GamesFolderLookAlike", L"C:\\Games", true, false}),
+    test_support::RowName());
+
+TEST(VirtualStoreTest, ASetRefusedInProgramFilesWithNoCopySaysWhyAndWhatToDo) {
+  const test_support::GameFolder game(L"C:\\Program Files (x86)", test_support::kGameOriginal);
+  test_support::MakeReadOnly(game.original);
+  const std::string path = settings_file::PathText(game.original);
+  const ProgramRun run = SettingsIni::Run({"set", path, "SCL=9"});
+  ExpectReport(run, ReportOn("'70': Permission denied", path));
+  EXPECT_NE(run.err.find("Windows lets only administrators change files in this folder"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+  EXPECT_FALSE(fs::exists(game.copy));
+}
+#endif
 
 // Records 2, 3, 5, 6 and 7 of kFile set to value, as one run of settings-ini does.
 Bytes AllFiveSetTo(Bytes bytes, std::uint16_t value) {

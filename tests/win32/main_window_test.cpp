@@ -9,8 +9,10 @@
 #include "platform/windows/wide_text.h"
 #include "scripted_dialogs.h"
 #include "settings_file/file_error.h"
+#include "support/patience.h"
 #include "support/sample_files.h"
 #include "support/temp_folder.h"
+#include "support/virtual_store_files.h"
 #include "win32/dialogs.h"
 #include "window_driver.h"
 
@@ -183,6 +185,38 @@ TEST_F(MainWindowTest, TheFocusStartsInTheBottomBoxAndTabGoesUpThroughTheBoxesTo
   EXPECT_EQ(::GetFocus(), Control(ControlId::cmdLoad1)) << "Shift+Tab goes back";
 }
 
+TEST(FirstFocusTest, KeysTypedTheMomentTheWindowShowsLandInTheBottomBox) {
+  ScriptedDialogs dialogs;
+  win32::MainWindow window{::GetModuleHandleW(nullptr), dialogs};
+  test_support::WindowDriver driver{window};
+  window.Show(SW_SHOWNORMAL);
+  // Typed before the event loop has run once, as by a player already typing when it appears.
+  std::vector<INPUT> keys;
+  for (const WORD key : {WORD{'1'}, WORD{'2'}, WORD{'3'}}) {
+    for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+      input.ki.dwFlags = flags;
+      keys.push_back(input);
+    }
+  }
+  ASSERT_EQ(::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
+  const HWND bottom = window.ControlHandle(ControlId::txtSLI);
+  const ULONGLONG giveUp = ::GetTickCount64() + test_support::kPatienceMs;
+  while (driver.Text(bottom).size() < 3 && ::GetTickCount64() < giveUp) {
+    driver.Pump();
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  EXPECT_EQ(driver.Text(bottom), L"123");
+  EXPECT_EQ(::GetFocus(), bottom);
+  for (const editor::BoxField& field : editor::BoxFields()) {
+    if (field.box != ControlId::txtSLI) {
+      EXPECT_EQ(driver.Text(field.box), L"") << editor::DescriptionOf(field.box).name;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, AfterALoadTheChainStartsAtSaveAsTheTabIndexGivesIt) {
   Load(file);
   ::SetFocus(Control(ControlId::cmdLoad1));
@@ -236,6 +270,55 @@ TEST_F(MainWindowTest, LoadShowsTheFiveValuesAndEnablesSave) {
   EXPECT_EQ(dialogs.shownFilters[1].pattern, "*.*");
   EXPECT_EQ(dialogs.owners.front(), window.Handle()) << "the dialog is modal over the window";
   EXPECT_EQ(ReadBytes(file), kFile);
+}
+
+// A game below a folder Windows virtualizes: the window shows and saves the copy the game reads.
+class VirtualStoreWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.Show(SW_SHOWNORMAL);
+    driver.Pump();
+  }
+
+  void Load(const std::filesystem::path& path) {
+    dialogs.answers.push_back(path);
+    driver.Click(ControlId::cmdLoad1);
+  }
+
+  ScriptedDialogs dialogs;
+  win32::MainWindow window{::GetModuleHandleW(nullptr), dialogs};
+  test_support::WindowDriver driver{window};
+};
+
+TEST_F(VirtualStoreWindowTest, AGameInProgramFilesIsShownAndSavedFromTheCopyTheGameReads) {
+  for (const wchar_t* under : {L"C:\\Program Files (x86)", L"C:\\Program Files"}) {
+    const test_support::GameFolder game(under, test_support::kGameOriginal);
+    game.LayCopy(test_support::kGameCopy);
+    Load(game.original);
+    EXPECT_EQ(driver.Text(ControlId::txtSCL), L"2");
+    driver.Type(ControlId::txtSCL, L"9");
+    driver.Click(ControlId::cmdSave1);
+    EXPECT_TRUE(dialogs.reports.empty());
+    EXPECT_EQ(ReadBytes(game.copy)[4], 9);
+    EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+  }
+}
+
+TEST_F(VirtualStoreWindowTest, ASaveRefusedInProgramFilesWithNoCopySaysWhyAndWhatToDo) {
+  const test_support::GameFolder game(L"C:\\Program Files (x86)", test_support::kGameOriginal);
+  test_support::MakeReadOnly(game.original);
+  Load(game.original);
+  EXPECT_EQ(driver.Text(ControlId::txtSCL), L"1");
+  driver.Type(ControlId::txtSCL, L"9");
+  driver.Click(ControlId::cmdSave1);
+  ASSERT_EQ(dialogs.reports.size(), 1U);
+  const errors::RunTimeError& report = dialogs.reports.front();
+  EXPECT_EQ(report.Code(), errors::ErrorCode::PermissionDenied);
+  EXPECT_NE(report.Detail().find("Windows lets only administrators change files in this folder"),
+            std::string::npos)
+      << report.Detail();
+  EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+  EXPECT_EQ(driver.Text(ControlId::txtSCL), L"9") << "typed texts are never lost";
 }
 
 TEST_F(MainWindowTest, CancelLeavesTheBoxesEmptyAndSaveDisabled) {
