@@ -69,7 +69,7 @@ class CommandLineError : public std::runtime_error {
 
 constexpr std::string_view kVersion = "settings-ini " SIE_VERSION;
 
-std::string Quoted(std::string_view text) { return "'" + errors::Printable(text) + "'"; }
+std::string Quoted(std::string_view text) { return errors::QuotedExcerpt(text, '\''); }
 
 const RecordDescription& Named(std::string_view name) {
   if (const RecordDescription* found = settings_file::RecordNamed(name)) {
@@ -119,8 +119,8 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<Assignmen
     try {
       records.push_back({value.record, editor::ParseValue(assignment.text)});
     } catch (const errors::RunTimeError&) {
-      throw editor::OverflowError(std::string(value.longName) + " is given \"" +
-                                  errors::Printable(assignment.text) + "\"");
+      throw editor::OverflowError(std::string(value.longName) + " is given " +
+                                  errors::QuotedExcerpt(assignment.text));
     }
   }
   return records;

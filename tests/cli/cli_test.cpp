@@ -19,6 +19,9 @@
 #include "support/row_name.h"
 #include "support/temp_folder.h"
 #include "usage_text.h"
+#ifdef _WIN32
+#include "platform/windows/wide_text.h"
+#endif
 
 namespace {
 
@@ -206,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             "",
             kOverflow + "current-level is given \"\\t40\\n000\\r\", which"},
+        Row{"AHugeValueIsQuotedShortWithItsLength",
+            {"set", "{file}", "SCL=" + std::string(20000, '9')},
+            1,
+            "",
+            kOverflow + "current-level is given \"" + std::string(40, '9') +
+                "...\" (20000 characters), which is outside the range -32768 to 32767."},
         Row{"SetAnUnknownNameWritesNothing",
             {"set", "{file}", "STI=7", "lives=3"},
             2,
@@ -407,8 +416,15 @@ TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
   const ProgramRun shown = SettingsIni::Run({"show", path}, unprivileged);
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.out, kShown);
-  ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}, unprivileged),
-               ReportOn("'70': Permission denied", path));
+  const ProgramRun set = SettingsIni::Run({"set", path, "SCL=1"}, unprivileged);
+  EXPECT_EQ(set.status, 1);
+#ifdef _WIN32
+  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) +
+                         platform::SystemErrorText(ERROR_ACCESS_DENIED) + "\n");
+#else
+  // The system's "Permission denied" would only say the description again.
+  EXPECT_EQ(set.err, "settings-ini: Run-time error '70': Permission denied. \"" + path + "\"\n");
+#endif
   EXPECT_EQ(ReadBytes(file), kFile);
 }
 
@@ -464,13 +480,17 @@ TEST(TakingTurnsTest, ASetWhileAnotherCopyHoldsTheLockIsBusyAndWritesNothing) {
 }
 
 #ifndef _WIN32
-// What a report shows of control characters and of bytes that are not UTF-8, in a path.
-TEST(CleanReportTest, APathWithControlCharactersAndBytesThatAreNotUtf8IsShownEscaped) {
+// What a report shows of control characters, invisible characters and bytes that are not UTF-8,
+// in a path.
+TEST(CleanReportTest, APathWithControlAndInvisibleCharactersAndBytesNotUtf8IsShownEscaped) {
   TempFolder folder;
-  const std::string path = settings_file::PathText(folder.Path()) + "/a\x1b[2J\nb\t\xff.ini";
-  ExpectReport(SettingsIni::Run({"show", path}),
-               ReportOn("'53': File not found",
-                        settings_file::PathText(folder.Path()) + "/a\\x1b[2J\\nb\\t\\xFF.ini"));
+  const std::string path = settings_file::PathText(folder.Path()) +
+                           "/a\x1b[2J\nb\t\xff\u2028c\u2029\u202e\u2066\u200f\u200b.ini";
+  ExpectReport(
+      SettingsIni::Run({"show", path}),
+      ReportOn("'53': File not found",
+               settings_file::PathText(folder.Path()) +
+                   "/a\\x1b[2J\\nb\\t\\xFF\\u2028c\\u2029\\u202e\\u2066\\u200f\\u200b.ini"));
 }
 
 // settings-ini set into a device, named or through a link where the file was.

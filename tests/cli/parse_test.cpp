@@ -152,6 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"ANameWithControlCharactersIsShownEscaped",
                  {"get", "{file}", "a\x1b[2J\nb\x7f\u0085"},
                  UsageError{"unknown name 'a\\x1b[2J\\nb\\x7f\\u0085'"}},
+        ParseRow{"ANameWithInvisibleCharactersIsShownEscaped",
+                 {"get", "{file}", "SCL\u2028\u2029\u202e\u2066\u200e\u00ad\ufeff"},
+                 UsageError{"unknown name 'SCL\\u2028\\u2029\\u202e\\u2066\\u200e\\u00ad\\ufeff'"}},
+        ParseRow{"ALongNameIsQuotedShortWithItsLength",
+                 {"get", "{file}", std::string(45, 'x')},
+                 UsageError{"unknown name '" + std::string(40, 'x') + "...' (45 characters)"}},
         ParseRow{"NoArguments", {}, UsageError{"no command given"}},
         ParseRow{"UnknownCommand", {"print", "{file}"}, UsageError{"unknown command 'print'"}},
         ParseRow{

@@ -39,14 +39,17 @@ settings_file::RecordFileOpener Injector::Opener() {
   };
 }
 
+std::string PathLine(const std::filesystem::path& path, const std::string& reason) {
+  const std::string quoted = "\"" + settings_file::PathText(path) + "\"";
+  return reason.empty() ? quoted : quoted + ": " + reason;
+}
+
 void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
                      const std::filesystem::path& path, const std::string& reason) {
   ASSERT_EQ(reports.size(), 1U);
   const errors::RunTimeError& report = reports[0];
   EXPECT_EQ(report.Number(), number) << report.what();
-  const std::string quoted = "\"" + settings_file::PathText(path) + "\"";
-  EXPECT_NE(report.Detail().find(quoted), std::string::npos) << report.Detail();
-  EXPECT_NE(report.Detail().find(reason), std::string::npos) << report.Detail();
+  EXPECT_EQ(report.Detail(), PathLine(path, reason));
 }
 
 void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file) {
