@@ -127,7 +127,7 @@ bool Form1::WriteValuesAndClose(settings_file::RecordFile& file,
     file.Close();
   } catch (...) {
     // Once past the check the editor no longer knows what the file holds: the old values put
-    // back, or the new ones if only the flush failed. The next Save then writes without asking.
+    // back, or the new ones if even that failed. The next Save then writes without asking.
     if (checked) {
       m_base.reset();
     }

@@ -21,7 +21,12 @@ const std::array kInjectedSaveFaults{
     InjectedFault{"FailingReadAtTheCheck", Step::Read, 57, "Input/output error", kOriginal},
     // Two records and a byte of the third reached the file before the failure, and are put back.
     InjectedFault{"ShortWrite", Step::ShortWrite, 61, "No space left on device", kOriginal},
-    InjectedFault{"FailingFlush", Step::Flush, 57, "Input/output error", kSaved},
+    // The old bytes are written again and flushed, so the file holds its old values.
+    InjectedFault{"FailingFlush", Step::Flush, 57,
+                  "Input/output error; the file holds its old values again", kOriginal},
+    // The old bytes are written again, but whether any of them reached the disk is not known.
+    InjectedFault{"FailingEveryFlush", Step::EveryFlush, 57,
+                  "Input/output error; the file may hold the new values", kOriginal},
     InjectedFault{"FailingClose", Step::Close, 57, "Input/output error", kSaved},
 };
 
