@@ -79,9 +79,9 @@ void ExpectReport(const ProgramRun& run, const std::string& start) {
   EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
 }
 
-// How the one line of a report on a file starts; the system's reason follows.
+// How the one line of a report on a file starts; the system's reason may follow.
 std::string ReportOn(const std::string& report, const std::string& path) {
-  return "settings-ini: Run-time error " + report + ". \"" + path + "\": ";
+  return "settings-ini: Run-time error " + report + ". \"" + path + "\"";
 }
 
 // A copy of kFile in a new folder of its own inside folder.
@@ -419,11 +419,11 @@ TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
   const ProgramRun set = SettingsIni::Run({"set", path, "SCL=1"}, unprivileged);
   EXPECT_EQ(set.status, 1);
 #ifdef _WIN32
-  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) +
+  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) + ": " +
                          platform::SystemErrorText(ERROR_ACCESS_DENIED) + "\n");
 #else
   // The system's "Permission denied" would only say the description again.
-  EXPECT_EQ(set.err, "settings-ini: Run-time error '70': Permission denied. \"" + path + "\"\n");
+  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) + "\n");
 #endif
   EXPECT_EQ(ReadBytes(file), kFile);
 }
@@ -470,9 +470,10 @@ TEST(TakingTurnsTest, ASetWhileAnotherCopyHoldsTheLockIsBusyAndWritesNothing) {
   auto other = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
   ASSERT_TRUE(other->TryLock());
   const std::string path = settings_file::PathText(file);
-  ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}),
-               ReportOn("'55': File already open", path) +
-                   "another copy of the editor or settings-ini has been writing it for 5 seconds");
+  ExpectReport(
+      SettingsIni::Run({"set", path, "SCL=1"}),
+      ReportOn("'55': File already open", path) +
+          ": another copy of the editor or settings-ini has been writing it for 5 seconds");
   EXPECT_EQ(ReadBytes(file), kFile);
   // show and get never wait for the lock.
   EXPECT_EQ(SettingsIni::Run({"show", path}).out, kShown);
@@ -502,7 +503,7 @@ TEST_P(DeviceTest, IsRefusedBeforeAByteIsWritten) {
   fs::create_symlink(GetParam(), link);
   for (const std::string& path : {std::string(GetParam()), settings_file::PathText(link)}) {
     ExpectReport(SettingsIni::Run({"set", path, "STI=5", "SLI=5"}),
-                 ReportOn("'57': Device I/O error", path) + "Not a regular file");
+                 ReportOn("'57': Device I/O error", path) + ": Not a regular file");
   }
 }
 
@@ -537,7 +538,7 @@ TEST_P(FileSizeLimitTest, RefusesTheSetWhichLeavesTheFileAsItWas) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out + run.err, "");
   } else {
-    ExpectReport(run, ReportOn("'57': Device I/O error", path) + "File too large");
+    ExpectReport(run, ReportOn("'57': Device I/O error", path) + ": File too large");
   }
   EXPECT_EQ(ReadBytes(file), eight);
 }

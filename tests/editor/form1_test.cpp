@@ -171,7 +171,8 @@ TEST_F(Form1Test, AVeryLongTextIsQuotedShortInTheReport) {
 }
 
 TEST_F(Form1Test, APathWithInvisibleCharactersIsShownEscapedInTheReport) {
-  const auto lost = folder / "a\u2028b\u202ec\u200f" / "settings.ini";
+  const auto lost =
+      folder.Path() / std::filesystem::path(u8"a\u2028b\u202ec\u200f") / "settings.ini";
   LoadFile(lost);
   ASSERT_EQ(view.reports.size(), 1U);
   const std::string text = errors::ReportText(view.reports[0]);
