@@ -550,18 +550,91 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
                                            LimitRow{"StandardErrorClosedSignalIgnored", true,
                                                     true}),
                          test_support::RowName());
+#endif
 
-TEST(FullDiskTest, ResultsThatCannotBeWrittenOutAreAFailure) {
+// Where standard output goes, when it takes nothing.
+enum class Output { Closed, PipeNobodyReads, FullDevice };
+
+// The system's reason for a write refused there.
+std::string RefusalOf(Output output) {
+#ifdef _WIN32
+  return platform::SystemErrorText(output == Output::Closed ? ERROR_INVALID_HANDLE : ERROR_NO_DATA);
+#else
+  switch (output) {
+    case Output::Closed:
+      return "Bad file descriptor";
+    case Output::PipeNobodyReads:
+      return "Broken pipe";
+    case Output::FullDevice:
+      return "No space left on device";
+  }
+  return "";
+#endif
+}
+
+RunOptions OptionsFor(Output output) {
+  RunOptions options;
+  options.standardOutputClosed = output == Output::Closed;
+  options.standardOutputUnread = output == Output::PipeNobodyReads;
+  if (output == Output::FullDevice) {
+    options.outputFile = "/dev/full";
+  }
+  return options;
+}
+
+struct UnwrittenRow {
+  const char* name;
+  std::vector<std::string> arguments;  // "{file}" is the file
+  Output output;
+};
+
+void PrintTo(const UnwrittenRow& row, std::ostream* os) { *os << row.name; }
+
+class UnwrittenResultsTest : public ::testing::TestWithParam<UnwrittenRow> {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(UnwrittenResultsTest, AreAFailureWithTheSystemsReasonAndTouchNoFile) {
+  const UnwrittenRow& row = GetParam();
+  WriteBytes(file, kFile);
+  std::vector<std::string> arguments;
+  for (const std::string& argument : row.arguments) {
+    arguments.push_back(WithPath(argument, settings_file::PathText(file)));
+  }
+  const ProgramRun run = SettingsIni::Run(arguments, OptionsFor(row.output));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "settings-ini: the results could not be written out: " + RefusalOf(row.output) + "\n");
+  EXPECT_EQ(ReadBytes(file), kFile);
+}
+
+std::vector<UnwrittenRow> UnwrittenRows() {
+  std::vector<UnwrittenRow> rows{
+      {"ShowToAClosedOutput", {"show", "{file}"}, Output::Closed},
+      {"GetToAClosedOutput", {"get", "{file}", "SCL"}, Output::Closed},
+      {"HelpToAClosedOutput", {"--help"}, Output::Closed},
+      {"ShowToAPipeNobodyReads", {"show", "{file}", "--json"}, Output::PipeNobodyReads},
+      {"GetToAPipeNobodyReads", {"get", "{file}", "SN"}, Output::PipeNobodyReads}};
+#ifndef _WIN32
+  rows.push_back({"ShowToAFullDevice", {"show", "{file}"}, Output::FullDevice});
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, UnwrittenResultsTest, ::testing::ValuesIn(UnwrittenRows()),
+                         test_support::RowName());
+
+TEST(ClosedOutputTest, ASetHasNoResultsToLoseAndWritesOnlyTheFile) {
   TempFolder folder;
   const fs::path file = folder / "settings.ini";
   WriteBytes(file, kFile);
-  RunOptions toFullDisk;
-  toFullDisk.outputFile = "/dev/full";
-  const ProgramRun run = SettingsIni::Run({"show", settings_file::PathText(file)}, toFullDisk);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "settings-ini: the results could not be written out\n");
-  EXPECT_EQ(ReadBytes(file), kFile);
+  const ProgramRun run =
+      SettingsIni::Run({"set", settings_file::PathText(file), "SN=7"}, OptionsFor(Output::Closed));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(file), WithRecord(kFile, 5, 7));
 }
-#endif
 
 }  // namespace
