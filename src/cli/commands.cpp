@@ -69,7 +69,7 @@ class CommandLineError : public std::runtime_error {
 
 constexpr std::string_view kVersion = "settings-ini " SIE_VERSION;
 
-std::string Quoted(std::string_view text) { return "'" + errors::Printable(text) + "'"; }
+std::string Quoted(std::string_view text) { return errors::QuotedExcerpt(text, '\''); }
 
 const RecordDescription& Named(std::string_view name) {
   if (const RecordDescription* found = settings_file::RecordNamed(name)) {
@@ -119,8 +119,8 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<Assignmen
     try {
       records.push_back({value.record, editor::ParseValue(assignment.text)});
     } catch (const errors::RunTimeError&) {
-      throw editor::OverflowError(std::string(value.longName) + " is given \"" +
-                                  errors::Printable(assignment.text) + "\"");
+      throw editor::OverflowError(std::string(value.longName) + " is given " +
+                                  errors::QuotedExcerpt(assignment.text));
     }
   }
   return records;
@@ -146,6 +146,10 @@ std::string UnknownArgument(std::string_view argument) {
          Quoted(argument);
 }
 
+bool LooksLikeAnOption(std::string_view argument) {
+  return argument.size() > 1 && argument.starts_with("-");
+}
+
 // The first argument before "--" that looks like an option settings-ini does not have.
 std::optional<std::string_view> UnknownOption(std::span<const std::string> arguments) {
   constexpr std::array kOptions{"-h", "--help", "--version", "--json"};
@@ -153,12 +157,33 @@ std::optional<std::string_view> UnknownOption(std::span<const std::string> argum
     if (argument == "--") {
       break;
     }
-    if (argument.size() > 1 && argument.starts_with("-") &&
+    if (LooksLikeAnOption(argument) &&
         std::find(kOptions.begin(), kOptions.end(), argument) == kOptions.end()) {
       return argument;
     }
   }
   return std::nullopt;
+}
+
+// The arguments with the first "--" moved to just after the command, before its file and values:
+// CLI11 ends a command at "--" once its file and first value are in, which would make every value
+// after it one too many. Arguments that look like options stay before it, still options.
+std::vector<std::string> EndOfOptionsAfterTheCommand(std::span<const std::string> arguments) {
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  const auto command = std::find_if_not(arguments.begin(), end,
+                                        [](const std::string& a) { return LooksLikeAnOption(a); });
+  if (end == arguments.end() || command == end) {
+    return {arguments.begin(), arguments.end()};
+  }
+  std::vector<std::string> moved(arguments.begin(), std::next(command));
+  std::vector<std::string> operands;
+  for (auto argument = std::next(command); argument != end; ++argument) {
+    (LooksLikeAnOption(*argument) ? moved : operands).push_back(*argument);
+  }
+  moved.emplace_back("--");
+  moved.insert(moved.end(), operands.begin(), operands.end());
+  moved.insert(moved.end(), std::next(end), arguments.end());
+  return moved;
 }
 
 // A refusal by CLI11, said the way a player reads it: from the kind of refusal and from what
@@ -223,7 +248,8 @@ Command ParseCommandLine(std::span<const std::string> arguments) {
   }
 
   // CLI11 takes the arguments last first.
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  const std::vector<std::string> ordered = EndOfOptionsAfterTheCommand(arguments);
+  std::vector<std::string> reversed(ordered.rbegin(), ordered.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {

@@ -13,8 +13,9 @@
 namespace {
 
 int Finish(const cli::Outcome& outcome) {
-  if (!cli::WriteStandardOutput(outcome.out)) {
-    (void)cli::WriteStandardError("settings-ini: the results could not be written out\n");
+  if (const auto reason = cli::WriteStandardOutput(outcome.out)) {
+    (void)cli::WriteStandardError(
+        cli::Failure("the results could not be written out: " + *reason).err);
     return cli::kFailure;
   }
   (void)cli::WriteStandardError(outcome.err);

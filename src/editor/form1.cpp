@@ -40,19 +40,6 @@ std::string QuotedPath(const std::filesystem::path& path) {
   return Quoted(errors::Printable(settings_file::PathText(path)));
 }
 
-// A typed text may be of any length; the report quotes enough of it to recognise.
-std::string Excerpt(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  if (text.size() <= kShown) {
-    return "\"" + errors::Printable(text) + "\"";
-  }
-  std::size_t cut = kShown;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) {
-    --cut;  // never split a UTF-8 sequence
-  }
-  return "\"" + errors::Printable(text.substr(0, cut)) + "...\"";
-}
-
 // The box's value, or its overflow report naming the box.
 std::int16_t ValueIn(const FormView& view, const BoxField& box) {
   const std::string text = view.BoxText(box.box);
@@ -60,7 +47,7 @@ std::int16_t ValueIn(const FormView& view, const BoxField& box) {
     return ParseValue(text);
   } catch (const errors::RunTimeError&) {
     throw OverflowError("The box " + Quoted(DescriptionOf(box.label).text) + " holds " +
-                        Excerpt(text));
+                        errors::QuotedExcerpt(text));
   }
 }
 
@@ -140,7 +127,7 @@ bool Form1::WriteValuesAndClose(settings_file::RecordFile& file,
     file.Close();
   } catch (...) {
     // Once past the check the editor no longer knows what the file holds: the old values put
-    // back, or the new ones if only the flush failed. The next Save then writes without asking.
+    // back, or the new ones if even that failed. The next Save then writes without asking.
     if (checked) {
       m_base.reset();
     }

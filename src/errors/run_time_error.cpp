@@ -1,5 +1,6 @@
 #include "errors/run_time_error.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -20,10 +21,19 @@ void AppendEscaped(std::string& out, std::string_view prefix, std::uint8_t byte,
   out += digits[byte & 0xFU];
 }
 
-// The length of the well-formed UTF-8 sequence at the start of text, or 0 when there is none.
-std::size_t SequenceLength(std::string_view text) {
+// One character of a text: a well-formed UTF-8 sequence and its code point, or a stray byte,
+// whose length is 0.
+struct Character {
+  std::size_t length;
+  std::uint32_t point;
+};
+
+Character CharacterAt(std::string_view text) {
   const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t lead = at(0);
+  if (lead < 0x80) {
+    return {1, lead};
+  }
   std::size_t length = 0;
   std::uint32_t point = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -36,20 +46,71 @@ std::size_t SequenceLength(std::string_view text) {
     length = 4;
     point = lead & 0x07U;
   } else {
-    return 0;
+    return {0, lead};
   }
   if (text.size() < length) {
-    return 0;
+    return {0, lead};
   }
   for (std::size_t i = 1; i < length; ++i) {
     if ((at(i) & 0xC0U) != 0x80U) {
-      return 0;
+      return {0, lead};
     }
     point = (point << 6U) | (at(i) & 0x3FU);
   }
   const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
   const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-  return overlong || surrogate || point > 0x10FFFF ? 0 : length;
+  if (overlong || surrogate || point > 0x10FFFF) {
+    return {0, lead};
+  }
+  return {length, point};
+}
+
+// Calls each with every character of text and its bytes, in order.
+template <typename Each>
+void ForEachCharacter(std::string_view text, Each&& each) {
+  while (!text.empty()) {
+    const Character character = CharacterAt(text);
+    const std::size_t length = std::max<std::size_t>(character.length, 1);
+    each(character, text.substr(0, length));
+    text.remove_prefix(length);
+  }
+}
+
+struct Range {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+
+// Characters that show nothing of themselves yet change how a line reads or where it ends: the
+// second set of control characters, the line and paragraph separators, and every format
+// character (Unicode's category Cf: the soft hyphen, zero-width spaces and joiners, the
+// bidirectional marks, embeddings and isolates, the byte order mark, invisible operators, tags).
+constexpr std::array kInvisible{
+    Range{0x0080, 0x009F},   Range{0x00AD, 0x00AD},   Range{0x0600, 0x0605},
+    Range{0x061C, 0x061C},   Range{0x06DD, 0x06DD},   Range{0x070F, 0x070F},
+    Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},   Range{0x180E, 0x180E},
+    Range{0x200B, 0x200F},   Range{0x2028, 0x202E},   Range{0x2060, 0x206F},
+    Range{0xFEFF, 0xFEFF},   Range{0xFFF9, 0xFFFB},   Range{0x110BD, 0x110BD},
+    Range{0x110CD, 0x110CD}, Range{0x13430, 0x1343F}, Range{0x1BCA0, 0x1BCA3},
+    Range{0x1D173, 0x1D17A}, Range{0xE0001, 0xE0001}, Range{0xE0020, 0xE007F},
+};
+
+bool IsInvisible(std::uint32_t point) {
+  return std::any_of(kInvisible.begin(), kInvisible.end(), [&](const Range& range) {
+    return point >= range.first && point <= range.last;
+  });
+}
+
+// \u and four hexadecimal digits, or \U and eight past the first 65536 code points.
+void AppendCodePoint(std::string& out, std::uint32_t point) {
+  const bool wide = point > 0xFFFF;
+  out += wide ? "\\U" : "\\u";
+  for (unsigned shift = wide ? 28 : 12;; shift -= 4) {
+    out += kHexLower[(point >> shift) & 0xFU];
+    if (shift == 0) {
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -57,31 +118,40 @@ std::size_t SequenceLength(std::string_view text) {
 std::string Printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  while (!text.empty()) {
-    const auto byte = static_cast<std::uint8_t>(text[0]);
-    if (byte == '\n') {
+  ForEachCharacter(text, [&](const Character& character, std::string_view bytes) {
+    if (character.length == 0) {
+      AppendEscaped(out, "\\x", static_cast<std::uint8_t>(character.point), kHexUpper);
+    } else if (character.point == '\n') {
       out += "\\n";
-    } else if (byte == '\r') {
+    } else if (character.point == '\r') {
       out += "\\r";
-    } else if (byte == '\t') {
+    } else if (character.point == '\t') {
       out += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      AppendEscaped(out, "\\x", byte, kHexLower);
-    } else if (byte < 0x80) {
-      out += text[0];
-    } else if (const std::size_t length = SequenceLength(text); length == 0) {
-      AppendEscaped(out, "\\x", byte, kHexUpper);
-    } else if (length == 2 && byte == 0xC2 && static_cast<std::uint8_t>(text[1]) < 0xA0) {
-      // U+0080 to U+009F, the second set of control characters.
-      AppendEscaped(out, "\\u00", static_cast<std::uint8_t>(text[1]), kHexLower);
-      text.remove_prefix(1);
+    } else if (character.point < 0x20 || character.point == 0x7F) {
+      AppendEscaped(out, "\\x", static_cast<std::uint8_t>(character.point), kHexLower);
+    } else if (IsInvisible(character.point)) {
+      AppendCodePoint(out, character.point);
     } else {
-      out.append(text.substr(0, length));
-      text.remove_prefix(length - 1);
+      out += bytes;
     }
-    text.remove_prefix(1);
-  }
+  });
   return out;
+}
+
+std::string QuotedExcerpt(std::string_view text, char quote) {
+  std::size_t characters = 0;
+  std::size_t shownBytes = 0;
+  ForEachCharacter(text, [&](const Character&, std::string_view bytes) {
+    if (++characters <= kExcerptCharacters) {
+      shownBytes += bytes.size();
+    }
+  });
+  std::string out(1, quote);
+  out += Printable(text.substr(0, shownBytes));
+  if (characters <= kExcerptCharacters) {
+    return out + quote;
+  }
+  return out + "..." + quote + " (" + std::to_string(characters) + " characters)";
 }
 
 std::string ReportLine(ErrorCode code, const std::string& detail) {

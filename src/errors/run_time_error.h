@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,10 +44,19 @@ class RunTimeError : public std::runtime_error {
 };
 
 // text as it may be shown on one line of a terminal or in a message box: control characters
-// written as \n, \r, \t, \x1b or \u009b, and each byte that is not part of UTF-8 as \xFF.
+// written as \n, \r, \t, \x1b or \u009b, characters that show nothing yet change how the line
+// reads (line and paragraph separators, bidirectional controls, zero-width and other format
+// characters) as \u2028 or \U000e0001, and each byte that is not part of UTF-8 as \xFF.
 // Backslashes stay as they are, so a Windows path reads as typed and escaping twice changes
 // nothing.
 [[nodiscard]] std::string Printable(std::string_view text);
+
+// How many characters of a text a report quotes.
+inline constexpr std::size_t kExcerptCharacters = 40;
+// A text a user gave, as a report quotes it: Printable between two quote characters; one longer
+// than kExcerptCharacters is cut after them, with "..." and its length in characters after it,
+// as in "1234567890123456789012345678901234567890..." (100000 characters).
+[[nodiscard]] std::string QuotedExcerpt(std::string_view text, char quote = '"');
 
 // The text of the error report the user sees: number, description, then the detail.
 [[nodiscard]] std::string ReportText(const RunTimeError& error);

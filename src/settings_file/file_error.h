@@ -11,10 +11,15 @@ namespace settings_file {
 // The path as the user reads it, in UTF-8 whatever the locale.
 [[nodiscard]] std::string PathText(const std::filesystem::path& path);
 
-// An error that names the path, its control characters escaped, and the OS's reason.
+// An error whose detail names the path, escaped as Printable does, and then the OS's reason,
+// unless that reason says no more than the error's description ("Permission denied" twice).
 [[nodiscard]] errors::RunTimeError FileError(errors::ErrorCode code,
                                              const std::filesystem::path& path,
                                              std::string_view reason);
+// What error says of why, beyond the path that FileError put first: the OS's reason, or the
+// description where that said the same; a detail not made by FileError for path, whole.
+[[nodiscard]] std::string ReasonGiven(const errors::RunTimeError& error,
+                                      const std::filesystem::path& path);
 
 // Whether the folder that would hold path exists: tells "File not found" from "Path not found".
 [[nodiscard]] bool ParentFolderExists(const std::filesystem::path& path);

@@ -41,8 +41,10 @@ using WriteCheck = std::function<bool(RecordFile& file)>;
 // written, and it returns false), reads the records' present bytes, then, with the signals that
 // would end the process held, grows a short file to its new length first (filling any gap with
 // zeros) and writes the records in ascending order, the last value given for a record winning.
-// If a write fails midway, the records written get their old bytes back and the length is
-// restored before the failure is thrown; the report says so if that fails too. Then it flushes.
+// If a write fails midway, the records it changed get their old bytes back and a changed length
+// its old one before the failure is thrown; the report says so if that fails too. Then it
+// flushes; if that fails, the old bytes and length are put back and flushed again, and the
+// report says whether the file holds its old values again or may hold the new ones.
 // The lock is held until file is closed. Throws std::invalid_argument, before anything is done,
 // for a record other than the five.
 bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,

@@ -69,28 +69,59 @@ struct OldRecord {
   std::size_t length;
 };
 
-// Puts back what the first `written` records held and the file's old length.
-void PutBackOldBytes(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
-                     std::uint64_t oldLength, bool grown) {
-  for (std::size_t i = 0; i < written; ++i) {
-    if (old[i].length > 0) {
-      file.WriteAt(old[i].offset, std::span(old[i].bytes).first(old[i].length));
+// Whether the file still holds a record's old bytes; false when it cannot tell.
+bool StillHolds(RecordFile& file, const OldRecord& old) {
+  Record now{};
+  try {
+    return file.ReadAt(old.offset, now) >= old.length &&
+           std::equal(old.bytes.begin(), old.bytes.begin() + old.length, now.begin());
+  } catch (const errors::RunTimeError&) {
+    return false;
+  }
+}
+
+// Whether the file's length is length; false when it cannot tell.
+bool LengthIs(RecordFile& file, std::uint64_t length) {
+  try {
+    return file.Length() == length;
+  } catch (const errors::RunTimeError&) {
+    return false;
+  }
+}
+
+// Puts back what a failed write changed: the old bytes of each record touched that no longer holds
+// them, and the old length if the file has another. Nothing else is written, as on a full disk a
+// sparse or copy-on-write file needs new room even for bytes written over themselves.
+void PutBackWhatChanged(RecordFile& file, std::span<const OldRecord> touched,
+                        std::uint64_t oldLength) {
+  for (const OldRecord& record : touched) {
+    if (record.length > 0 && !StillHolds(file, record)) {
+      file.WriteAt(record.offset, std::span(record.bytes).first(record.length));
     }
   }
-  if (grown) {
+  if (!LengthIs(file, oldLength)) {
     file.SetLength(oldLength);
   }
 }
 
-// PutBackOldBytes for a failure that is reported as it is: whether the old bytes went back.
-bool TriedToPutBackOldBytes(RecordFile& file, std::span<const OldRecord> old, std::size_t written,
-                            std::uint64_t oldLength, bool grown) noexcept {
+// PutBackWhatChanged, then a flush if asked, for a failure that is reported as it is: whether the
+// old bytes went back.
+bool TriedToPutBack(RecordFile& file, std::span<const OldRecord> touched, std::uint64_t oldLength,
+                    bool flushed) noexcept {
   try {
-    PutBackOldBytes(file, old, written, oldLength, grown);
+    PutBackWhatChanged(file, touched, oldLength);
+    if (flushed) {
+      file.Flush();
+    }
     return true;
   } catch (...) {
     return false;
   }
+}
+
+// failure's report, followed by what became of the file.
+errors::RunTimeError Afterwards(const errors::RunTimeError& failure, std::string_view afterwards) {
+  return {failure.Code(), failure.Detail() + "; " + std::string(afterwards)};
 }
 
 }  // namespace
@@ -181,20 +212,32 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
       }
     } catch (const errors::RunTimeError& failure) {
       try {
-        PutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
+        PutBackWhatChanged(file, std::span(old).first(attempted), oldLength);
       } catch (const errors::RunTimeError& restoreFailure) {
-        throw errors::RunTimeError(
-            failure.Code(), failure.Detail() + "; the old values could not be put back either: " +
-                                restoreFailure.Detail());
+        std::string afterwards = "the old values could not be put back either";
+        if (const std::string why = ReasonGiven(restoreFailure, path);
+            why != ReasonGiven(failure, path)) {
+          afterwards += ": " + why;
+        }
+        throw Afterwards(failure, afterwards);
       }
       throw;
     } catch (...) {
       // Any other failure, memory running out say, still puts the old bytes back if it can.
-      (void)TriedToPutBackOldBytes(file, old, attempted, oldLength, newLength > oldLength);
+      (void)TriedToPutBack(file, std::span(old).first(attempted), oldLength, false);
       throw;
     }
   }
-  file.Flush();
+  try {
+    file.Flush();
+  } catch (const errors::RunTimeError& failure) {
+    // The disk may now hold any of the new bytes or none; only the old ones written again and
+    // flushed make it certain which.
+    const HeldSignals held;
+    throw Afterwards(failure, TriedToPutBack(file, old, oldLength, true)
+                                  ? "the file holds its old values again"
+                                  : "the file may hold the new values");
+  }
   return true;
 }
 

@@ -22,6 +22,9 @@
 #include "support/virtual_store_files.h"
 #endif
 #include "usage_text.h"
+#ifdef _WIN32
+#include "platform/windows/wide_text.h"
+#endif
 
 namespace {
 
@@ -79,9 +82,9 @@ void ExpectReport(const ProgramRun& run, const std::string& start) {
   EXPECT_TRUE(run.err.ends_with("\n")) << run.err;
 }
 
-// How the one line of a report on a file starts; the system's reason follows.
+// How the one line of a report on a file starts; the system's reason may follow.
 std::string ReportOn(const std::string& report, const std::string& path) {
-  return "settings-ini: Run-time error " + report + ". \"" + path + "\": ";
+  return "settings-ini: Run-time error " + report + ". \"" + path + "\"";
 }
 
 // A copy of kFile in a new folder of its own inside folder.
@@ -172,6 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "",
             WithRecord(kFile, 3, 8)},
+        Row{"SetAfterTheEndOfOptionsTheLastWins",
+            {"set", "{file}", "SCL=7", "--", "current-level=8"},
+            0,
+            "",
+            "",
+            WithRecord(kFile, 3, 8)},
         Row{"SetAValueWithBlanksInIt",
             {"set", "{file}", "current-level= 1 000"},
             0,
@@ -209,6 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             "",
             kOverflow + "current-level is given \"\\t40\\n000\\r\", which"},
+        Row{"AHugeValueIsQuotedShortWithItsLength",
+            {"set", "{file}", "SCL=" + std::string(20000, '9')},
+            1,
+            "",
+            kOverflow + "current-level is given \"" + std::string(40, '9') +
+                "...\" (20000 characters), which is outside the range -32768 to 32767."},
         Row{"SetAnUnknownNameWritesNothing",
             {"set", "{file}", "STI=7", "lives=3"},
             2,
@@ -410,8 +425,15 @@ TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
   const ProgramRun shown = SettingsIni::Run({"show", path}, unprivileged);
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.out, kShown);
-  ExpectReport(SettingsIni::Run({"set", path, "SCL=1"}, unprivileged),
-               ReportOn("'70': Permission denied", path));
+  const ProgramRun set = SettingsIni::Run({"set", path, "SCL=1"}, unprivileged);
+  EXPECT_EQ(set.status, 1);
+#ifdef _WIN32
+  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) + ": " +
+                         platform::SystemErrorText(ERROR_ACCESS_DENIED) + "\n");
+#else
+  // The system's "Permission denied" would only say the description again.
+  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) + "\n");
+#endif
   EXPECT_EQ(ReadBytes(file), kFile);
 }
 
@@ -510,13 +532,17 @@ TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
 }
 
 #ifndef _WIN32
-// What a report shows of control characters and of bytes that are not UTF-8, in a path.
-TEST(CleanReportTest, APathWithControlCharactersAndBytesThatAreNotUtf8IsShownEscaped) {
+// What a report shows of control characters, invisible characters and bytes that are not UTF-8,
+// in a path.
+TEST(CleanReportTest, APathWithControlAndInvisibleCharactersAndBytesNotUtf8IsShownEscaped) {
   TempFolder folder;
-  const std::string path = settings_file::PathText(folder.Path()) + "/a\x1b[2J\nb\t\xff.ini";
-  ExpectReport(SettingsIni::Run({"show", path}),
-               ReportOn("'53': File not found",
-                        settings_file::PathText(folder.Path()) + "/a\\x1b[2J\\nb\\t\\xFF.ini"));
+  const std::string path = settings_file::PathText(folder.Path()) +
+                           "/a\x1b[2J\nb\t\xff\u2028c\u2029\u202e\u2066\u200f\u200b.ini";
+  ExpectReport(
+      SettingsIni::Run({"show", path}),
+      ReportOn("'53': File not found",
+               settings_file::PathText(folder.Path()) +
+                   "/a\\x1b[2J\\nb\\t\\xFF\\u2028c\\u2029\\u202e\\u2066\\u200f\\u200b.ini"));
 }
 
 // settings-ini set, show and get on a device, named or through a link where the file was. A
@@ -534,7 +560,7 @@ TEST_P(DeviceTest, IsRefusedBeforeAByteIsReadOrWritten) {
           {"show", path},
           {"get", path, "SCL"}}) {
       ExpectReport(SettingsIni::Run(arguments),
-                   ReportOn("'57': Device I/O error", path) + "Not a regular file");
+                   ReportOn("'57': Device I/O error", path) + ": Not a regular file");
     }
   }
 }
@@ -571,7 +597,7 @@ TEST_P(FileSizeLimitTest, RefusesTheSetWhichLeavesTheFileAsItWas) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out + run.err, "");
   } else {
-    ExpectReport(run, ReportOn("'57': Device I/O error", path) + "File too large");
+    ExpectReport(run, ReportOn("'57': Device I/O error", path) + ": File too large");
   }
   EXPECT_EQ(ReadBytes(file), eight);
 }
@@ -583,18 +609,91 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest,
                                            LimitRow{"StandardErrorClosedSignalIgnored", true,
                                                     true}),
                          test_support::RowName());
+#endif
 
-TEST(FullDiskTest, ResultsThatCannotBeWrittenOutAreAFailure) {
+// Where standard output goes, when it takes nothing.
+enum class Output { Closed, PipeNobodyReads, FullDevice };
+
+// The system's reason for a write refused there.
+std::string RefusalOf(Output output) {
+#ifdef _WIN32
+  return platform::SystemErrorText(output == Output::Closed ? ERROR_INVALID_HANDLE : ERROR_NO_DATA);
+#else
+  switch (output) {
+    case Output::Closed:
+      return "Bad file descriptor";
+    case Output::PipeNobodyReads:
+      return "Broken pipe";
+    case Output::FullDevice:
+      return "No space left on device";
+  }
+  return "";
+#endif
+}
+
+RunOptions OptionsFor(Output output) {
+  RunOptions options;
+  options.standardOutputClosed = output == Output::Closed;
+  options.standardOutputUnread = output == Output::PipeNobodyReads;
+  if (output == Output::FullDevice) {
+    options.outputFile = "/dev/full";
+  }
+  return options;
+}
+
+struct UnwrittenRow {
+  const char* name;
+  std::vector<std::string> arguments;  // "{file}" is the file
+  Output output;
+};
+
+void PrintTo(const UnwrittenRow& row, std::ostream* os) { *os << row.name; }
+
+class UnwrittenResultsTest : public ::testing::TestWithParam<UnwrittenRow> {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(UnwrittenResultsTest, AreAFailureWithTheSystemsReasonAndTouchNoFile) {
+  const UnwrittenRow& row = GetParam();
+  WriteBytes(file, kFile);
+  std::vector<std::string> arguments;
+  for (const std::string& argument : row.arguments) {
+    arguments.push_back(WithPath(argument, settings_file::PathText(file)));
+  }
+  const ProgramRun run = SettingsIni::Run(arguments, OptionsFor(row.output));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "settings-ini: the results could not be written out: " + RefusalOf(row.output) + "\n");
+  EXPECT_EQ(ReadBytes(file), kFile);
+}
+
+std::vector<UnwrittenRow> UnwrittenRows() {
+  std::vector<UnwrittenRow> rows{
+      {"ShowToAClosedOutput", {"show", "{file}"}, Output::Closed},
+      {"GetToAClosedOutput", {"get", "{file}", "SCL"}, Output::Closed},
+      {"HelpToAClosedOutput", {"--help"}, Output::Closed},
+      {"ShowToAPipeNobodyReads", {"show", "{file}", "--json"}, Output::PipeNobodyReads},
+      {"GetToAPipeNobodyReads", {"get", "{file}", "SN"}, Output::PipeNobodyReads}};
+#ifndef _WIN32
+  rows.push_back({"ShowToAFullDevice", {"show", "{file}"}, Output::FullDevice});
+#endif
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, UnwrittenResultsTest, ::testing::ValuesIn(UnwrittenRows()),
+                         test_support::RowName());
+
+TEST(ClosedOutputTest, ASetHasNoResultsToLoseAndWritesOnlyTheFile) {
   TempFolder folder;
   const fs::path file = folder / "settings.ini";
   WriteBytes(file, kFile);
-  RunOptions toFullDisk;
-  toFullDisk.outputFile = "/dev/full";
-  const ProgramRun run = SettingsIni::Run({"show", settings_file::PathText(file)}, toFullDisk);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "settings-ini: the results could not be written out\n");
-  EXPECT_EQ(ReadBytes(file), kFile);
+  const ProgramRun run =
+      SettingsIni::Run({"set", settings_file::PathText(file), "SN=7"}, OptionsFor(Output::Closed));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(file), WithRecord(kFile, 5, 7));
 }
-#endif
 
 }  // namespace

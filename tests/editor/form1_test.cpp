@@ -164,8 +164,20 @@ TEST_F(Form1Test, AVeryLongTextIsQuotedShortInTheReport) {
   Type(ControlId::txtSTI, std::string(5000, '9'));
   form.Save();
   ASSERT_EQ(view.reports.size(), 1U);
-  EXPECT_LT(view.reports[0].Detail().size(), 200U);
-  EXPECT_NE(view.reports[0].Detail().find("9999...\""), std::string::npos);
+  EXPECT_EQ(view.reports[0].Detail(), "The box \"Interval of main timer ('form1'):\" holds \"" +
+                                          std::string(40, '9') +
+                                          "...\" (5000 characters), which is outside the range "
+                                          "-32768 to 32767.");
+}
+
+TEST_F(Form1Test, APathWithInvisibleCharactersIsShownEscapedInTheReport) {
+  const auto lost =
+      folder.Path() / std::filesystem::path(u8"a\u2028b\u202ec\u200f") / "settings.ini";
+  LoadFile(lost);
+  ASSERT_EQ(view.reports.size(), 1U);
+  const std::string text = errors::ReportText(view.reports[0]);
+  EXPECT_NE(text.find("a\\u2028b\\u202ec\\u200f"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\u2028"), std::string::npos) << "a line separator in the report";
 }
 
 TEST_F(Form1Test, AFailedLoadKeepsThePathTheBoxesAndSave) {

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "settings_file/file_error.h"
 #include "support/row_name.h"
 
 namespace {
@@ -67,7 +68,7 @@ void PrintTo(const PrintableRow& row, std::ostream* out) { *out << row.name; }
 
 class PrintableTest : public ::testing::TestWithParam<PrintableRow> {};
 
-TEST_P(PrintableTest, ShowsControlCharactersAndBytesThatAreNotUtf8Escaped) {
+TEST_P(PrintableTest, ShowsControlAndInvisibleCharactersAndBytesThatAreNotUtf8Escaped) {
   EXPECT_EQ(errors::Printable(GetParam().text), GetParam().shown);
   EXPECT_EQ(errors::Printable(GetParam().shown), GetParam().shown) << "escaped twice";
 }
@@ -90,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "b",
                      "a\xc2\xa0"
                      "b"},
+        PrintableRow{"LineAndParagraphSeparators", "a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+        PrintableRow{"BidirectionalMarks", "a\u200eb\u200fc\u061c", "a\\u200eb\\u200fc\\u061c"},
+        PrintableRow{"BidirectionalEmbeddingsAndOverrides", "\u202a\u202b\u202c\u202d\u202e",
+                     "\\u202a\\u202b\\u202c\\u202d\\u202e"},
+        PrintableRow{"BidirectionalIsolates", "\u2066\u2067\u2068\u2069",
+                     "\\u2066\\u2067\\u2068\\u2069"},
+        PrintableRow{"ZeroWidthSpaceAndJoiners", "a\u200bb\u200cc\u200d",
+                     "a\\u200bb\\u200cc\\u200d"},
+        PrintableRow{"WordJoinerAndInvisibleOperators", "\u2060\u2061\u2062\u2063\u2064",
+                     "\\u2060\\u2061\\u2062\\u2063\\u2064"},
+        PrintableRow{"ByteOrderMarkAndSoftHyphen", "\ufeffa\u00adb", "\\ufeffa\\u00adb"},
+        PrintableRow{"TagCharacterPastTheFirstPlane", "a\U000e0041", "a\\U000e0041"},
+        PrintableRow{"VisiblePunctuationBesideThemStays", "a\u2010\u2027\u2030\u205f\ufefe",
+                     "a\u2010\u2027\u2030\u205f\ufefe"},
         PrintableRow{"ByteThatIsNotUtf8", "a\xff.ini", "a\\xFF.ini"},
         PrintableRow{"LoneContinuationByte",
                      "a\x80"
@@ -102,6 +117,105 @@ INSTANTIATE_TEST_SUITE_P(
                      "a\\xC0\\xAFb"},
         PrintableRow{"EncodedSurrogate", "\xed\xa0\x80", "\\xED\\xA0\\x80"},
         PrintableRow{"BeyondUnicode", "\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}),
+    test_support::RowName());
+
+// A text a user gave and how a report quotes it.
+struct ExcerptRow {
+  const char* name;
+  std::string text;
+  std::string quoted;
+};
+
+void PrintTo(const ExcerptRow& row, std::ostream* out) { *out << row.name; }
+
+class ExcerptTest : public ::testing::TestWithParam<ExcerptRow> {};
+
+TEST_P(ExcerptTest, QuotesFortyCharactersAtMostAndSaysTheLengthOfALongerText) {
+  EXPECT_EQ(errors::QuotedExcerpt(GetParam().text), GetParam().quoted);
+}
+
+const std::string k40(40, '9');
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ExcerptTest,
+    ::testing::Values(ExcerptRow{"Empty", "", "\"\""}, ExcerptRow{"Short", "40000", "\"40000\""},
+                      ExcerptRow{"FortyWhole", k40, "\"" + k40 + "\""},
+                      ExcerptRow{"FortyOneCut", k40 + "1", "\"" + k40 + "...\" (41 characters)"},
+                      ExcerptRow{"HundredThousandCut", std::string(100000, '7'),
+                                 "\"" + std::string(40, '7') + "...\" (100000 characters)"},
+                      // Characters, not bytes: 41 of two bytes each are cut after the fortieth.
+                      ExcerptRow{"CutBetweenCharactersNeverInOne",
+                                 [] {
+                                   std::string text;
+                                   for (int i = 0; i < 41; ++i) {
+                                     text += "\u00e9";
+                                   }
+                                   return text;
+                                 }(),
+                                 [] {
+                                   std::string text = "\"";
+                                   for (int i = 0; i < 40; ++i) {
+                                     text += "\u00e9";
+                                   }
+                                   return text + "...\" (41 characters)";
+                                 }()},
+                      ExcerptRow{"EscapedAfterTheCut", "\n" + k40,
+                                 "\"\\n" + std::string(39, '9') + "...\" (41 characters)"},
+                      ExcerptRow{"AStrayByteIsOneCharacter", "\xff" + k40,
+                                 "\"\\xFF" + std::string(39, '9') + "...\" (41 characters)"}),
+    test_support::RowName());
+
+TEST(ExcerptTest, TakesTheQuoteCharacterGiven) {
+  EXPECT_EQ(errors::QuotedExcerpt("lives", '\''), "'lives'");
+}
+
+// A file's report: the system's reason, and the report the user reads.
+struct FileReportRow {
+  const char* name;
+  ErrorCode code;
+  const char* reason;
+  std::string box;
+};
+
+void PrintTo(const FileReportRow& row, std::ostream* out) { *out << row.name; }
+
+class FileReportTest : public ::testing::TestWithParam<FileReportRow> {};
+
+TEST_P(FileReportTest, SaysTheDescriptionOnceAndTheSystemsWordsOnlyWhereTheyAddToIt) {
+  const FileReportRow& row = GetParam();
+  const RunTimeError error = settings_file::FileError(row.code, "/home/p/settings.ini", row.reason);
+  EXPECT_EQ(errors::ReportText(error), row.box);
+  std::string line = row.box;
+  line.replace(line.find(":\n\n"), 3, ": ");
+  if (const std::size_t second = line.find("\n\n"); second != std::string::npos) {
+    line.replace(second, 2, ". ");
+  }
+  EXPECT_EQ(errors::ReportLine(error), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FileReportTest,
+    ::testing::Values(
+        FileReportRow{"ReasonTheSameAsTheDescription", ErrorCode::PermissionDenied,
+                      "Permission denied",
+                      "Run-time error '70':\n\nPermission denied\n\n\"/home/p/settings.ini\""},
+        FileReportRow{"SameInAnotherCaseWithAFullStop", ErrorCode::DiskFull, "disk full.",
+                      "Run-time error '61':\n\nDisk full\n\n\"/home/p/settings.ini\""},
+        FileReportRow{"NoReason", ErrorCode::DeviceIoError, "",
+                      "Run-time error '57':\n\nDevice I/O error\n\n\"/home/p/settings.ini\""},
+        FileReportRow{"OtherWordsForTheSame", ErrorCode::FileNotFound, "No such file or directory",
+                      "Run-time error '53':\n\nFile not found\n\n\"/home/p/settings.ini\": No "
+                      "such file or directory"},
+        FileReportRow{"WindowsWords", ErrorCode::PermissionDenied, "Access is denied",
+                      "Run-time error '70':\n\nPermission denied\n\n\"/home/p/settings.ini\": "
+                      "Access is denied"},
+        FileReportRow{"MoreThanTheDescription", ErrorCode::DeviceIoError, "Not a regular file",
+                      "Run-time error '57':\n\nDevice I/O error\n\n\"/home/p/settings.ini\": Not "
+                      "a regular file"},
+        FileReportRow{"TheDescriptionWithMore", ErrorCode::PermissionDenied,
+                      "Permission denied by the file's owner",
+                      "Run-time error '70':\n\nPermission denied\n\n\"/home/p/settings.ini\": "
+                      "Permission denied by the file's owner"}),
     test_support::RowName());
 
 }  // namespace

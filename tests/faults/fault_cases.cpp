@@ -21,7 +21,12 @@ const std::array kInjectedSaveFaults{
     InjectedFault{"FailingReadAtTheCheck", Step::Read, 57, "Input/output error", kOriginal},
     // Two records and a byte of the third reached the file before the failure, and are put back.
     InjectedFault{"ShortWrite", Step::ShortWrite, 61, "No space left on device", kOriginal},
-    InjectedFault{"FailingFlush", Step::Flush, 57, "Input/output error", kSaved},
+    // The old bytes are written again and flushed, so the file holds its old values.
+    InjectedFault{"FailingFlush", Step::Flush, 57,
+                  "Input/output error; the file holds its old values again", kOriginal},
+    // The old bytes are written again, but whether any of them reached the disk is not known.
+    InjectedFault{"FailingEveryFlush", Step::EveryFlush, 57,
+                  "Input/output error; the file may hold the new values", kOriginal},
     InjectedFault{"FailingClose", Step::Close, 57, "Input/output error", kSaved},
 };
 
@@ -39,14 +44,17 @@ settings_file::RecordFileOpener Injector::Opener() {
   };
 }
 
+std::string PathLine(const std::filesystem::path& path, const std::string& reason) {
+  const std::string quoted = "\"" + settings_file::PathText(path) + "\"";
+  return reason.empty() ? quoted : quoted + ": " + reason;
+}
+
 void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
                      const std::filesystem::path& path, const std::string& reason) {
   ASSERT_EQ(reports.size(), 1U);
   const errors::RunTimeError& report = reports[0];
   EXPECT_EQ(report.Number(), number) << report.what();
-  const std::string quoted = "\"" + settings_file::PathText(path) + "\"";
-  EXPECT_NE(report.Detail().find(quoted), std::string::npos) << report.Detail();
-  EXPECT_NE(report.Detail().find(reason), std::string::npos) << report.Detail();
+  EXPECT_EQ(report.Detail(), PathLine(path, reason));
 }
 
 void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file) {

@@ -25,6 +25,7 @@ struct SaveFault {
   std::function<std::filesystem::path(const FaultFiles&)> prepare;
   std::function<void(FaultFiles&, const std::filesystem::path& loaded)> breakAfterLoad;
   int number;
+  // The system's reason, as PathLine takes it.
   std::string reason;
   // Whether the file's original bytes are still there to check, or nothing may stand there.
   bool fileStays;
@@ -68,7 +69,11 @@ struct Injector {
 // The file after fault's failed Save: its original bytes, or nothing where nothing may stand.
 void ExpectTheFileKept(const SaveFault& fault, const std::filesystem::path& file);
 
-// One report among reports, with the error's number, the path quoted and the OS's reason.
+// The line of a report after its number and description: the path quoted, and the OS's reason
+// where it says more than the description (empty where it does not).
+[[nodiscard]] std::string PathLine(const std::filesystem::path& path, const std::string& reason);
+
+// One report among reports, with the error's number and that line.
 void ExpectOneReport(std::span<const errors::RunTimeError> reports, int number,
                      const std::filesystem::path& path, const std::string& reason);
 

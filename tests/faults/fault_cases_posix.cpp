@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 fs::path TheFile(const FaultFiles& f) { return f.file; }
 
+// A reason of "" stands where the system's says only the description again (Permission denied).
 const std::array kSaveFaults{
     SaveFault{"FileReplacedByADevice",
               [](const FaultFiles& f) {
@@ -31,18 +32,18 @@ const std::array kSaveFaults{
                 fs::permissions(
                     f.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
               },
-              70, "Permission denied", true},
+              70, "", true},
     SaveFault{"UnreadableFile", TheFile,
               [](const FaultFiles& f, const fs::path&) {
                 fs::permissions(f.file, fs::perms::owner_write);
               },
-              70, "Permission denied", true},
+              70, "", true},
     SaveFault{"ReadOnlyFolderAfterTheFileWasRemoved", TheFile,
               [](const FaultFiles& f, const fs::path&) {
                 fs::remove(f.file);
                 fs::permissions(f.folder, fs::perms::owner_read | fs::perms::owner_exec);
               },
-              70, "Permission denied", false, "&Create"},
+              70, "", false, "&Create"},
     SaveFault{"FolderRemoved", TheFile,
               [](const FaultFiles& f, const fs::path&) { fs::remove_all(f.folder); }, 76,
               "No such file or directory", false, "&Create"},
@@ -92,7 +93,7 @@ const std::array kLoadFaults{
                 fs::permissions(locked, fs::perms::owner_write);
                 return locked;
               },
-              70, "Permission denied"},
+              70, ""},
     LoadFault{"DanglingLink",
               [](const FaultFiles& f) {
                 const fs::path link = f.folder / "link.ini";

@@ -6,6 +6,7 @@
 
 #include "fault_cases.h"
 #include "platform/windows/wide_text.h"
+#include "support/system_reasons.h"
 
 namespace faults {
 
@@ -25,7 +26,7 @@ const std::array kSaveFaults{
               70, SystemErrorText(ERROR_ACCESS_DENIED), true},
     SaveFault{"FolderRemoved", TheFile,
               [](FaultFiles& f, const fs::path&) { fs::remove_all(f.folder); }, 76,
-              SystemErrorText(ERROR_PATH_NOT_FOUND), false, "&Create"},
+              test_support::kNoSuchFolder, false, "&Create"},
     SaveFault{"FileReplacedByAFolder", TheFile,
               [](FaultFiles& f, const fs::path&) {
                 fs::remove(f.file);

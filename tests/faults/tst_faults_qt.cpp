@@ -122,14 +122,15 @@ struct Window {
   Form1Window window;
 };
 
-// The report a user reads: over the window, titled, with number, path and reason.
+// The report a user reads: over the window, titled, with number and description, then the path
+// and reason.
 bool IsTheReport(const Shown& shown, const Window& w, int number, const fs::path& path,
                  const std::string& reason) {
   const QString head = QStringLiteral("Run-time error '%1':").arg(number);
   const bool is = shown.appeared && shown.title == QStringLiteral("Settings.ini Editor") &&
                   shown.parent == &w.window && shown.text.startsWith(head) &&
-                  shown.text.contains(Native(path)) &&
-                  shown.text.contains(QString::fromStdString(reason));
+                  shown.text.endsWith(QStringLiteral("\n\n") +
+                                      QString::fromStdString(faults::PathLine(path, reason)));
   if (!is) {
     qWarning("%s report: \"%s\"", shown.appeared ? "wrong" : "no", qPrintable(shown.text));
   }

@@ -27,6 +27,7 @@
 
 #include "errors/run_time_error.h"
 #include "settings_file/existing_settings.h"
+#include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/failing_record_file.h"
@@ -64,12 +65,13 @@ RunTimeError ErrorOf(Operation&& operation) {
   return {ErrorCode::DeviceIoError, "none"};
 }
 
-// The number and description a user reads, and a detail naming the path and the OS's reason.
+// The number and description a user reads, and a detail naming the path and the OS's reason,
+// where that says more than the description.
 void ExpectFileError(const RunTimeError& error, ErrorCode code, const fs::path& path,
                      const std::string& reason) {
   EXPECT_EQ(error.Code(), code) << error.what();
-  EXPECT_NE(error.Detail().find("\"" + path.string() + "\""), std::string::npos) << error.Detail();
-  EXPECT_NE(error.Detail().find(reason), std::string::npos) << error.Detail();
+  const std::string quoted = "\"" + settings_file::PathText(path) + "\"";
+  EXPECT_EQ(error.Detail(), reason.empty() ? quoted : quoted + ": " + reason);
 }
 
 using test_support::kNoSuchFile;
@@ -410,7 +412,7 @@ TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
   const auto lost = folder.Path() / fs::path(u8"Спанер ñ 戦車") / "settings.ini";
   const RunTimeError error = ErrorOf([&] { (void)ReadSettings(lost); });
   EXPECT_EQ(error.Code(), ErrorCode::PathNotFound);
-  EXPECT_NE(error.Detail().find("\\Спанер ñ 戦車\\settings.ini\": "), std::string::npos)
+  EXPECT_NE(error.Detail().find("\\Спанер ñ 戦車\\settings.ini\""), std::string::npos)
       << error.Detail();
   EXPECT_FALSE(fs::exists(lost.parent_path()));
 }

@@ -72,14 +72,16 @@ class MemoryFile final : public RecordFile {
   }
   void WriteAt(std::uint64_t offset, std::span<const std::byte> data) override {
     ++writes;
-    const bool failing =
-        writes == failingWrite || (failingRestore && writes > failingWrite && failingWrite > 0);
+    const bool failing = writes == failingWrite || (failingRestore && failed);
     const std::size_t kept = failing ? std::min(partialBytes, data.size()) : data.size();
     for (std::size_t i = 0; i < kept; ++i) {
       if (offset + i >= bytes.size()) {
         bytes.resize(offset + i + 1, 0);
       }
       bytes[offset + i] = std::to_integer<std::uint8_t>(data[i]);
+    }
+    if (failing) {
+      Failed();
     }
     if (failing && outOfMemory) {
       throw std::bad_alloc();
@@ -89,11 +91,18 @@ class MemoryFile final : public RecordFile {
     }
     steps.push_back("write " + std::to_string(offset));
   }
-  void Flush() override { steps.emplace_back("flush"); }
+  void Flush() override {
+    steps.emplace_back("flush");
+    if (++flushes <= failingFlushes) {
+      Failed();
+      throw RunTimeError(ErrorCode::DeviceIoError, "injected at flush " + std::to_string(flushes));
+    }
+  }
   void Close() override {}
   std::uint64_t Length() override { return bytes.size(); }
   void SetLength(std::uint64_t length) override {
-    if (failingGrowth && length > bytes.size()) {
+    if ((failingGrowth && length > bytes.size()) || (failingRestore && failed)) {
+      Failed();
       throw RunTimeError(ErrorCode::DeviceIoError, "injected: File too large");
     }
     bytes.resize(length, 0);
@@ -115,19 +124,45 @@ class MemoryFile final : public RecordFile {
     return true;
   }
 
+  // The writes and length changes made after the first failure: what was put back.
+  [[nodiscard]] std::vector<std::string> ChangesAfterTheFailure() const {
+    std::vector<std::string> changes;
+    const auto failure = std::find(steps.begin(), steps.end(), "failed");
+    for (auto step = failure; step != steps.end(); ++step) {
+      if (step->starts_with("write") || step->starts_with("length")) {
+        changes.push_back(*step);
+      }
+    }
+    return changes;
+  }
+
   Bytes bytes;
   std::vector<std::string> steps;
   // The write, counted from 1, that fails after partialBytes of it reached the file.
   int failingWrite = 0;
   std::size_t partialBytes = 0;
-  // Whether the writes that put the old bytes back fail too.
+  // Whether every write and length change after the first failure fails too, as the ones that
+  // would put the old bytes back.
   bool failingRestore = false;
   bool failingGrowth = false;
+  // How many flushes fail, counted from the first.
+  int failingFlushes = 0;
   // Whether the failing write runs out of memory rather than reporting an error.
   bool outOfMemory = false;
   // How many tries to take the lock fail, as while another copy holds it.
   int busyTries = 0;
   int writes = 0;
+  int flushes = 0;
+
+ private:
+  void Failed() {
+    if (!failed) {
+      steps.emplace_back("failed");
+    }
+    failed = true;
+  }
+
+  bool failed = false;
 };
 
 bool AnyWrite(const std::vector<std::string>& steps) {
@@ -152,42 +187,131 @@ TEST(WholeWriteTest, OnlyGrowsAsFarAsTheLastRecordWritten) {
   EXPECT_EQ(file.bytes, (Bytes{1, 2, 3, 0, 2, 2}));
 }
 
-// A write that fails midway, after part of it reached the file.
+// A write that fails midway, after part of it reached the file, or a growth refused.
 struct MidwayFailure {
   const char* name;
   Bytes before;
   int failingWrite;
   std::size_t partialBytes;
+  // What putting back writes: only what the failure changed, as on a full disk a sparse or
+  // copy-on-write file needs new room even for bytes written over themselves.
+  std::vector<std::string> putBack;
+  bool failingGrowth = false;
 };
 
 void PrintTo(const MidwayFailure& row, std::ostream* out) { *out << row.name; }
 
-class MidwayFailureTest : public ::testing::TestWithParam<MidwayFailure> {};
+class MidwayFailureTest : public ::testing::TestWithParam<MidwayFailure> {
+ protected:
+  // The failure the row's file reports, after putting back what it can.
+  RunTimeError FailureOf(MemoryFile& file) {
+    const MidwayFailure& row = GetParam();
+    file.failingWrite = row.failingWrite;
+    file.partialBytes = row.partialBytes;
+    file.failingGrowth = row.failingGrowth;
+    try {
+      (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    } catch (const RunTimeError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "no error";
+    return {ErrorCode::DeviceIoError, "none"};
+  }
+  [[nodiscard]] std::string Injected() const {
+    return GetParam().failingGrowth
+               ? "injected: File too large"
+               : "injected at write " + std::to_string(GetParam().failingWrite);
+  }
+};
 
-TEST_P(MidwayFailureTest, PutsBackTheOldBytesAndLengthThenReportsTheFailure) {
+TEST_P(MidwayFailureTest, PutsBackWhatItChangedThenReportsTheFailure) {
   const MidwayFailure& row = GetParam();
   MemoryFile file(row.before);
-  file.failingWrite = row.failingWrite;
-  file.partialBytes = row.partialBytes;
-  try {
-    (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
-    ADD_FAILURE() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Code(), ErrorCode::DiskFull) << error.what();
-    EXPECT_EQ(error.Detail(), "injected at write " + std::to_string(row.failingWrite));
-  }
+  const RunTimeError error = FailureOf(file);
+  EXPECT_EQ(error.Detail(), Injected());
+  EXPECT_EQ(file.ChangesAfterTheFailure(), row.putBack);
   EXPECT_EQ(file.bytes, row.before);
   EXPECT_EQ(std::count(file.steps.begin(), file.steps.end(), "flush"), 0);
 }
 
+TEST_P(MidwayFailureTest, SaysThePutBackFailedOnlyWhenOneWasNeededAndFailed) {
+  const MidwayFailure& row = GetParam();
+  MemoryFile file(row.before);
+  file.failingRestore = true;
+  const RunTimeError error = FailureOf(file);
+  if (row.putBack.empty()) {
+    EXPECT_EQ(error.Detail(), Injected());
+    EXPECT_EQ(file.bytes, row.before);
+  } else {
+    EXPECT_TRUE(
+        error.Detail().starts_with(Injected() + "; the old values could not be put back either: "))
+        << error.Detail();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Failures, MidwayFailureTest,
-    ::testing::Values(MidwayFailure{"FirstRecordHalfWritten", Bytes(20, 0xEE), 1, 1},
-                      MidwayFailure{"ThirdRecordNotWritten", Bytes(20, 0xEE), 3, 0},
-                      MidwayFailure{"LastRecordHalfWritten", Bytes(20, 0xEE), 5, 1},
-                      MidwayFailure{"ShortFileGrownThenFailed", Bytes{1, 2, 3}, 4, 1},
-                      MidwayFailure{"RecordPartlyPastTheEnd", Bytes{1, 2, 3}, 2, 1},
-                      MidwayFailure{"EmptyFile", Bytes{}, 2, 0}),
+    ::testing::Values(
+        MidwayFailure{"FirstRecordHalfWritten", Bytes(20, 0xEE), 1, 1, {"write 2"}},
+        // A full disk refuses the first write whole: nothing to put back.
+        MidwayFailure{"FirstRecordNotWritten", Bytes(20, 0xEE), 1, 0, {}},
+        MidwayFailure{"FirstRecordWrittenOverItsOwnValue", AllFiveIn(Bytes(20, 0xEE)), 2, 0, {}},
+        MidwayFailure{"ThirdRecordNotWritten", Bytes(20, 0xEE), 3, 0, {"write 2", "write 4"}},
+        MidwayFailure{"LastRecordHalfWritten",
+                      Bytes(20, 0xEE),
+                      5,
+                      1,
+                      {"write 2", "write 4", "write 8", "write 10", "write 12"}},
+        MidwayFailure{"ShortFileGrownThenFailed", Bytes{1, 2, 3}, 4, 1, {"write 2", "length 3"}},
+        MidwayFailure{"RecordPartlyPastTheEnd", Bytes{1, 2, 3}, 2, 1, {"write 2", "length 3"}},
+        MidwayFailure{"EmptyFile", Bytes{}, 2, 0, {"length 0"}},
+        // The length never changed, so it is not set again.
+        MidwayFailure{"GrowthRefused", Bytes(9, 0xEE), 0, 0, {}, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A flush that fails once every record is written.
+struct FlushFailure {
+  const char* name;
+  Bytes before;
+  int failingFlushes;
+  bool failingRestore;
+  const char* afterwards;
+  // Whether the old bytes are back in the file; the new ones are there otherwise.
+  bool putBack;
+};
+
+void PrintTo(const FlushFailure& row, std::ostream* out) { *out << row.name; }
+
+class FlushFailureTest : public ::testing::TestWithParam<FlushFailure> {};
+
+TEST_P(FlushFailureTest, PutsBackTheOldBytesFlushesAgainAndSaysWhatTheFileHolds) {
+  const FlushFailure& row = GetParam();
+  MemoryFile file(row.before);
+  file.failingFlushes = row.failingFlushes;
+  file.failingRestore = row.failingRestore;
+  try {
+    (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::DeviceIoError);
+    EXPECT_EQ(error.Detail(), std::string("injected at flush 1; ") + row.afterwards);
+  }
+  EXPECT_EQ(file.bytes, row.putBack ? row.before : AllFiveIn(row.before));
+  if (!row.failingRestore) {
+    EXPECT_EQ(file.steps.back(), "flush") << "the old bytes put back are flushed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FlushFailureTest,
+    ::testing::Values(FlushFailure{"OnceThenTheOldBytesAreFlushed", Bytes(20, 0xEE), 1, false,
+                                   "the file holds its old values again", true},
+                      FlushFailure{"ShortFileGrownIsCutBack", Bytes{1, 2, 3}, 1, false,
+                                   "the file holds its old values again", true},
+                      FlushFailure{"EveryTime", Bytes(20, 0xEE), 2, false,
+                                   "the file may hold the new values", true},
+                      FlushFailure{"AndThePutBack", Bytes(20, 0xEE), 1, true,
+                                   "the file may hold the new values", false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WholeWriteTest, AFailureOfAnotherKindPutsBackTooAndIsPassedOnAsItWas) {

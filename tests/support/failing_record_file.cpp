@@ -68,6 +68,7 @@ void FailingRecordFile::WriteAt(std::uint64_t offset, std::span<const std::byte>
 
 void FailingRecordFile::Flush() {
   Fail(Step::Flush, ErrorCode::DeviceIoError, "Input/output error");
+  Fail(Step::EveryFlush, ErrorCode::DeviceIoError, "Input/output error");
   flushed = true;
   m_beneath->Flush();
 }
@@ -78,7 +79,7 @@ void FailingRecordFile::Close() {
 }
 
 void FailingRecordFile::Fail(Step step, ErrorCode code, std::string_view reason) {
-  if (step == m_failing && !m_failed) {
+  if (step == m_failing && (!m_failed || step == Step::EveryFlush)) {
     m_failed = true;
     throw settings_file::FileError(code, m_path, reason);
   }

@@ -19,8 +19,9 @@ namespace test_support {
 // read and wrote, and whether it was flushed.
 class FailingRecordFile final : public settings_file::RecordFile {
  public:
-  // ShortWrite: the first byte of record 5 reaches the file, then the disk is full.
-  enum class Step { None, Read, Write, ShortWrite, Flush, Close };
+  // ShortWrite: the first byte of record 5 reaches the file, then the disk is full. EveryFlush:
+  // each flush fails, not only the first.
+  enum class Step { None, Read, Write, ShortWrite, Flush, EveryFlush, Close };
 
   // Over 20 bytes of 0x11 in memory, named settings.ini.
   explicit FailingRecordFile(Step failing);

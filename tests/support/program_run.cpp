@@ -117,6 +117,15 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   if (!options.outputFile.empty()) {
     output = ::CreateFileW(options.outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                            OPEN_EXISTING, 0, nullptr);
+  } else if (options.standardOutputClosed) {
+    output = nullptr;
+  } else if (options.standardOutputUnread) {
+    HANDLE reading = nullptr;
+    if (::CreatePipe(&reading, &output, &inherited, 0) == 0) {
+      output = INVALID_HANDLE_VALUE;
+    } else {
+      ::CloseHandle(reading);
+    }
   }
   if (!out.Ready() || !err.Ready() || input == INVALID_HANDLE_VALUE ||
       output == INVALID_HANDLE_VALUE) {
@@ -137,7 +146,7 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         DETACHED_PROCESS, nullptr, nullptr, &startup, &process);
   ::CloseHandle(input);
-  if (output != out.Handle()) {
+  if (output != out.Handle() && output != nullptr) {
     ::CloseHandle(output);
   }
   if (!started) {
@@ -261,12 +270,24 @@ ProgramRun RunProgram(const std::filesystem::path& program,
     run.failure = "cannot open " + program.string() + " or make pipes";
     return run;
   }
+  std::array<int, 2> unread{-1, -1};
+  if (options.standardOutputUnread) {
+    if (::pipe2(unread.data(), O_CLOEXEC) != 0) {
+      run.failure = "cannot make a pipe";
+      return run;
+    }
+    ::close(unread[0]);
+  }
   std::vector<char*> argv = ArgumentVector(program, arguments);
   const pid_t child = ::fork();
   if (child == 0) {
     const int input = ::open("/dev/null", O_RDONLY);
-    const int output =
-        options.outputFile.empty() ? out[1] : ::open(options.outputFile.c_str(), O_WRONLY);
+    int output = out[1];
+    if (!options.outputFile.empty()) {
+      output = ::open(options.outputFile.c_str(), O_WRONLY);
+    } else if (options.standardOutputUnread) {
+      output = unread[1];
+    }
     if (input < 0 || output < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
         ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(err[1], STDERR_FILENO) < 0 ||
         (options.asNobody && !test_support::BecomeNobody())) {
@@ -280,6 +301,9 @@ ProgramRun RunProgram(const std::filesystem::path& program,
     }
     // Left as the program finds it when it starts: exec keeps an ignored signal ignored.
     ::signal(SIGXFSZ, options.fileSizeSignalIgnored ? SIG_IGN : SIG_DFL);
+    if (options.standardOutputClosed) {
+      ::close(STDOUT_FILENO);
+    }
     if (options.standardErrorClosed) {
       ::close(STDERR_FILENO);
     }
@@ -289,6 +313,9 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   ::close(executable);
   ::close(out[1]);
   ::close(err[1]);
+  if (unread[1] >= 0) {
+    ::close(unread[1]);
+  }
   const auto deadline = std::chrono::steady_clock::now() + kBound;
   std::array<pollfd, 2> pipes{pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
   std::array<std::string*, 2> texts{&run.out, &run.err};

@@ -26,6 +26,10 @@ struct RunOptions {
   bool asNobody = false;
   // Standard output into this file instead of a pipe, when not empty.
   std::filesystem::path outputFile;
+  // Standard output closed, as by >&- (on Windows, no handle at all).
+  bool standardOutputClosed = false;
+  // Standard output into a pipe whose reading end is closed already, as a reader's that has gone.
+  bool standardOutputUnread = false;
   // POSIX: standard error closed, as by 2>&-.
   bool standardErrorClosed = false;
   // POSIX: a limit on the size of any file the program writes, as by prlimit --fsize; 0 for none.

@@ -5,6 +5,7 @@
 #endif
 
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include "platform/windows/wide_text.h"
@@ -12,10 +13,27 @@
 
 namespace test_support {
 
-// The operating system's own words for a missing file, and for a missing folder on the way to it.
 #ifdef _WIN32
-inline const std::string kNoSuchFile = platform::SystemErrorText(ERROR_FILE_NOT_FOUND);
-inline const std::string kNoSuchFolder = platform::SystemErrorText(ERROR_PATH_NOT_FOUND);
+// The system's words for error as a report gives them: none where they say only its description,
+// as Wine's for a missing file do.
+inline std::string ReportedReason(DWORD error, std::string_view description) {
+  const std::string text = platform::SystemErrorText(error);
+  const auto lower = [](std::string_view from) {
+    std::string lowered(from);
+    for (char& c : lowered) {
+      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lowered;
+  };
+  return lower(text) == lower(description) ? std::string() : text;
+}
+#endif
+
+// The operating system's own words for a missing file, and for a missing folder on the way to it,
+// as a report gives them.
+#ifdef _WIN32
+inline const std::string kNoSuchFile = ReportedReason(ERROR_FILE_NOT_FOUND, "File not found");
+inline const std::string kNoSuchFolder = ReportedReason(ERROR_PATH_NOT_FOUND, "Path not found");
 #else
 inline const std::string kNoSuchFile = "No such file or directory";
 inline const std::string kNoSuchFolder = "No such file or directory";
