@@ -90,7 +90,8 @@ endfunction()
 
 # A Qt window or dialog test: the executable, built as every target is, and its functions as tests
 # labelled gui, on the offscreen platform; where Weston is at hand (tests/wayland), each once more
-# as target@wayland.function, labelled wayland, on the Wayland platform in the shared Weston.
+# as target@wayland.function, labelled wayland, on the Wayland platform in the shared Weston, and
+# where sway is too, as target@sway.function in the shared sway, but those SIE_NOT_ON_sway names.
 #   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library... [NOT_ON_WAYLAND function...])
 function(sie_add_qt_gui_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;NOT_ON_WAYLAND")
@@ -100,9 +101,14 @@ function(sie_add_qt_gui_test target)
   sie_set_warnings(${target})
   sie_discover_qt_tests(${target} LABELS gui TIMEOUT 120
                         ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
-  if(SIE_WAYLAND_LAUNCHER)
-    sie_discover_qt_tests(${target} NAME ${target}@wayland LABELS wayland TIMEOUT 120
-                          ENVIRONMENT LC_ALL=C.UTF-8 LAUNCHER ${SIE_WAYLAND_LAUNCHER}
-                          FIXTURES ${SIE_WAYLAND_FIXTURE} EXCLUDE ${arg_NOT_ON_WAYLAND})
-  endif()
+  foreach(compositor IN LISTS SIE_WAYLAND_COMPOSITORS)
+    set(name ${target}@${compositor})
+    if(compositor STREQUAL "weston")
+      set(name ${target}@wayland)
+    endif()
+    sie_discover_qt_tests(${target} NAME ${name} LABELS wayland TIMEOUT 120
+                          ENVIRONMENT LC_ALL=C.UTF-8
+                          LAUNCHER ${SIE_WAYLAND_LAUNCHER_${compositor}} FIXTURES ${compositor}
+                          EXCLUDE ${arg_NOT_ON_WAYLAND} ${SIE_NOT_ON_${compositor}})
+  endforeach()
 endfunction()
