@@ -189,21 +189,24 @@ class TestTitleBar : public QObject {
     QTest::addColumn<Qt::WindowState>("state");
     QTest::addColumn<int>("times");
     QTest::addColumn<bool>("repainting");
-    // The window as this desktop would frame it: where the compositor draws title bars, asked to
-    // undo the state; elsewhere with our own title bar, mapped afresh.
-    for (const bool own : {true, false}) {
-      const char* frame = own ? "own title bar, " : "this desktop's frame, ";
-      QTest::addRow("%smaximized", frame) << own << Qt::WindowMaximized << 1 << false;
-      QTest::addRow("%smaximized again and again", frame)
-          << own << Qt::WindowMaximized << 3 << false;
-      QTest::addRow("%smaximized while it repaints", frame)
-          << own << Qt::WindowMaximized << 5 << true;
-      QTest::addRow("%sfull screen", frame) << own << Qt::WindowFullScreen << 1 << false;
-      QTest::addRow("%sfull screen again and again", frame)
-          << own << Qt::WindowFullScreen << 3 << false;
-      QTest::addRow("%sfull screen while it repaints", frame)
-          << own << Qt::WindowFullScreen << 5 << true;
-    }
+    // Our own title bar, mapped afresh after each.
+    const char* own = "own title bar, ";
+    QTest::addRow("%smaximized", own) << true << Qt::WindowMaximized << 1 << false;
+    QTest::addRow("%smaximized again and again", own) << true << Qt::WindowMaximized << 3 << false;
+    QTest::addRow("%smaximized while it repaints", own) << true << Qt::WindowMaximized << 5 << true;
+    QTest::addRow("%sfull screen", own) << true << Qt::WindowFullScreen << 1 << false;
+    QTest::addRow("%sfull screen again and again", own)
+        << true << Qt::WindowFullScreen << 3 << false;
+    QTest::addRow("%sfull screen while it repaints", own)
+        << true << Qt::WindowFullScreen << 5 << true;
+    // The window as this desktop frames it: where the compositor draws the title bar, it is asked
+    // to undo the state. Once only: Qt asks for a state again only once the compositor has said
+    // that it left it, which nothing public tells the test.
+    const char* desktop = "this desktop's frame, ";
+    QTest::addRow("%smaximized", desktop) << false << Qt::WindowMaximized << 1 << false;
+    QTest::addRow("%sfull screen", desktop) << false << Qt::WindowFullScreen << 1 << false;
+    QTest::addRow("%sfull screen while it repaints", desktop)
+        << false << Qt::WindowFullScreen << 1 << true;
   }
 
   // What Qt's own title bar, Weston's Super+Shift+M and Super+Shift+F and sway's Mod+F ask the
