@@ -201,12 +201,11 @@ class TestTitleBar : public QObject {
         << true << Qt::WindowFullScreen << 5 << true;
     // The window as this desktop frames it: where the compositor draws the title bar, it is asked
     // to undo the state. Once only: Qt asks for a state again only once the compositor has said
-    // that it left it, which nothing public tells the test.
+    // that it left it, which nothing public tells the test. Such a compositor does not disconnect
+    // a window whose frame has another size than it gave, so a paint that waits is no matter.
     const char* desktop = "this desktop's frame, ";
     QTest::addRow("%smaximized", desktop) << false << Qt::WindowMaximized << 1 << false;
     QTest::addRow("%sfull screen", desktop) << false << Qt::WindowFullScreen << 1 << false;
-    QTest::addRow("%sfull screen while it repaints", desktop)
-        << false << Qt::WindowFullScreen << 1 << true;
   }
 
   // What Qt's own title bar, Weston's Super+Shift+M and Super+Shift+F and sway's Mod+F ask the

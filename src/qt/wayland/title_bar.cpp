@@ -83,7 +83,9 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
 void TitleBar::mouseMoveEvent(QMouseEvent* event) {
   if (m_held && !m_moveAsked && (event->buttons() & Qt::LeftButton)) {
     m_moveAsked = true;
-    QMetaObject::invokeMethod(this, &TitleBar::MoveIfStillHeld, Qt::QueuedConnection);
+    // By name: the functor form's slot object, which Qt deletes once called, reads as a leak to
+    // clang-tidy's analyzer.
+    QMetaObject::invokeMethod(this, "MoveIfStillHeld", Qt::QueuedConnection);
   }
   event->accept();
 }

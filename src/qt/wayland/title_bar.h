@@ -30,8 +30,11 @@ class TitleBar final : public QWidget {
 
  private:
   void ShowWindowTexts();
+
+ private slots:
   void MoveIfStillHeld();
 
+ private:
   QLabel* m_icon;
   QLabel* m_title;
   QToolButton* m_minimize;
