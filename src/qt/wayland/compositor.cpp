@@ -27,7 +27,8 @@ bool OnWayland() { return QGuiApplication::platformName().startsWith(QStringLite
 
 bool CompositorDrawsTitleBars() {
   // A connection of its own, for one look at the compositor's globals: Qt 6.4 has no public way
-  // to its own.
+  // to its own. A program handed its connection (WAYLAND_SOCKET, which Qt's takes) asks the
+  // compositor that WAYLAND_DISPLAY names, if any.
   const std::unique_ptr<wl_display, decltype(&wl_display_disconnect)> display(
       wl_display_connect(nullptr), &wl_display_disconnect);
   if (!display) {
