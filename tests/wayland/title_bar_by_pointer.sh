@@ -2,11 +2,12 @@
 # The editor on Wayland as a user meets it: Weston nested in an X server of its own, a real
 # pointer and keyboard from xdotool. Loads a file through the Open dialog, types a value, then
 # clicks every point across the title bar (but minimize and close, which do what they say),
-# double-clicks it, tries each of Weston's window key and pointer bindings, drags the window by its
-# title bar, and last saves: the program must still run, at its size, with no protocol error, and
-# save the value typed; every move it asks the compositor for carries the serial of a press, as a
-# move with a release's serial lasts until the next click on sway.
+# double-clicks it, drags the window by its title bar, tries each of Weston's window key and
+# pointer bindings, and last saves: the program must still run, at its size, with no protocol
+# error, and save the value typed; every move it asks the compositor for carries the serial of a
+# press, as a move with a release's serial lasts until the next click on sway.
 #   title_bar_by_pointer.sh EDITOR [SCREENSHOT.png]
+# KEEP_LOG names a file that keeps the protocol log.
 # The title bar's minimize and close buttons lie from x 376 to 399 and from 404 to 427 of its 430
 # pixels; the points from 374 to 429 are left out, with 2 pixels to spare for rounding. SKIP
 # gives other ranges for another window ("362-384 408-430" for Qt's own Wayland title bar).
