@@ -90,19 +90,31 @@ endfunction()
 
 # A Qt window or dialog test: the executable, built as every target is, and its functions as tests
 # labelled gui, on the offscreen platform; where Weston is at hand (tests/wayland), each once more
-# as target@wayland.function, labelled wayland, on the Wayland platform in the shared Weston.
-#   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library... [NOT_ON_WAYLAND function...])
+# as target@wayland.function, labelled wayland, on the Wayland platform in the shared Weston. A
+# test of the window itself (EVERY_COMPOSITOR), whose frame depends on the compositor, runs where
+# sway is at hand as target@sway.function in the shared sway too, but the SIE_NOT_ON_sway names.
+#   sie_add_qt_gui_test(target SOURCES source... LIBRARIES library... [EVERY_COMPOSITOR]
+#                       [NOT_ON_WAYLAND function...])
 function(sie_add_qt_gui_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;NOT_ON_WAYLAND")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "EVERY_COMPOSITOR" "" "SOURCES;LIBRARIES;NOT_ON_WAYLAND")
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} Qt6::Test)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   sie_set_warnings(${target})
   sie_discover_qt_tests(${target} LABELS gui TIMEOUT 120
                         ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
-  if(SIE_WAYLAND_LAUNCHER)
-    sie_discover_qt_tests(${target} NAME ${target}@wayland LABELS wayland TIMEOUT 120
-                          ENVIRONMENT LC_ALL=C.UTF-8 LAUNCHER ${SIE_WAYLAND_LAUNCHER}
-                          FIXTURES ${SIE_WAYLAND_FIXTURE} EXCLUDE ${arg_NOT_ON_WAYLAND})
+  set(compositors ${SIE_WAYLAND_COMPOSITORS})
+  if(NOT arg_EVERY_COMPOSITOR)
+    list(FILTER compositors INCLUDE REGEX "^weston$")
   endif()
+  foreach(compositor IN LISTS compositors)
+    set(name ${target}@${compositor})
+    if(compositor STREQUAL "weston")
+      set(name ${target}@wayland)
+    endif()
+    sie_discover_qt_tests(${target} NAME ${name} LABELS wayland TIMEOUT 120
+                          ENVIRONMENT LC_ALL=C.UTF-8
+                          LAUNCHER ${SIE_WAYLAND_LAUNCHER_${compositor}} FIXTURES ${compositor}
+                          EXCLUDE ${arg_NOT_ON_WAYLAND} ${SIE_NOT_ON_${compositor}})
+  endforeach()
 endfunction()

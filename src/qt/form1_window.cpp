@@ -1,23 +1,17 @@
 #include "qt/form1_window.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QVersionNumber>
-#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 #include "editor/layout.h"
 #include "errors/run_time_error.h"
-#include "qt/title_bar.h"
+#include "qt/wayland/compositor.h"
+#include "qt/wayland/one_size.h"
+#include "qt/wayland/title_bar.h"
 
 namespace qt_front_end {
 
@@ -42,59 +36,6 @@ Qt::WindowFlags FlagsFor(WindowFrame frame) {
 
 }  // namespace
 
-// Qt's own Wayland objects, learnt as their queued calls arrive: the display, which reads the
-// compositor's events and dispatches them, and the windows, which apply its configures and track
-// its frames. Qt queues a call to a window at its first frame, so both are known long before the
-// compositor can ask for anything.
-class WaylandQueuedCalls final : public QObject {
- public:
-  explicit WaylandQueuedCalls(QObject* parent) : QObject(parent) {
-    QCoreApplication::instance()->installEventFilter(this);
-  }
-
-  // Runs their queued calls, and those these queue in turn, until none is left; a call that keeps
-  // queueing itself is left after a few rounds.
-  void RunAll() {
-    constexpr int kMostRounds = 16;
-    if (m_running) {
-      return;
-    }
-    m_running = true;
-    for (int round = 0; round < kMostRounds; ++round) {
-      m_delivered = 0;
-      const std::vector<QPointer<QObject>> receivers = m_receivers;
-      for (const QPointer<QObject>& receiver : receivers) {
-        if (!receiver.isNull()) {
-          QCoreApplication::sendPostedEvents(receiver.data(), QEvent::MetaCall);
-        }
-      }
-      if (m_delivered == 0) {
-        break;
-      }
-    }
-    m_running = false;
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MetaCall &&
-        (watched->inherits("QtWaylandClient::QWaylandDisplay") ||
-         watched->inherits("QtWaylandClient::QWaylandWindow"))) {
-      ++m_delivered;
-      if (std::find(m_receivers.begin(), m_receivers.end(), watched) == m_receivers.end()) {
-        std::erase_if(m_receivers, [](const QPointer<QObject>& gone) { return gone.isNull(); });
-        m_receivers.emplace_back(watched);
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::vector<QPointer<QObject>> m_receivers;
-  int m_delivered = 0;
-  bool m_running = false;
-};
-
 QString AnyCasePattern(const QString& pattern) {
   QString anyCase;
   for (const QChar c : pattern) {
@@ -116,9 +57,8 @@ QString NameFilter(const editor::FileFilter& filter) {
 WindowFrame FrameOfThisDesktop() {
   // Qt's own Wayland title bar offers to maximize any window and leaves its frame out of the size
   // the window declares.
-  return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))
-             ? WindowFrame::OwnTitleBar
-             : WindowFrame::System;
+  return wayland::OnWayland() && !wayland::CompositorDrawsTitleBars() ? WindowFrame::OwnTitleBar
+                                                                      : WindowFrame::System;
 }
 
 Form1Window::Form1Window(Dialogs& dialogs, settings_file::RecordFileOpener open, WindowFrame frame,
@@ -132,20 +72,11 @@ Form1Window::Form1Window(Dialogs& dialogs, settings_file::RecordFileOpener open,
   setObjectName(ToQString(form.name));
   setWindowTitle(ToQString(form.title));
   if (m_frame == WindowFrame::OwnTitleBar) {
-    m_titleBar = new TitleBar(this);
+    m_titleBar = new wayland::TitleBar(this);
   }
-  // Qt before 6.8 on Wayland applies a configure that waits when a paint ends, and then commits
-  // that paint, made at the old size; were the configure a maximize, the compositor would
-  // disconnect the window for that frame. Qt reads the compositor's events and applies a
-  // configure in queued calls, so before each paint those run first: a maximize is then seen,
-  // and undone in changeEvent, before anything is painted.
-  if (m_frame == WindowFrame::OwnTitleBar && QLibraryInfo::version() < QVersionNumber(6, 8)) {
-    m_waylandCalls = new WaylandQueuedCalls(this);
-  }
-  // After the resize has been delivered, not within it.
-  m_backToItsSize.setSingleShot(true);
-  m_backToItsSize.setInterval(0);
-  connect(&m_backToItsSize, &QTimer::timeout, this, &Form1Window::BackToItsSize);
+  new wayland::OneSize(this, m_frame == WindowFrame::OwnTitleBar
+                                 ? wayland::OneSize::WayBack::MapAfresh
+                                 : wayland::OneSize::WayBack::UndoTheState);
   CreateControls();
   PlaceControls();
   m_form.Start();
@@ -215,55 +146,8 @@ void Form1Window::PlaceControls() {
   setFixedSize(client.width, titleBarHeight + client.height);
 }
 
-bool Form1Window::event(QEvent* event) {
-  if (event->type() == QEvent::UpdateRequest && m_waylandCalls != nullptr) {
-    m_waylandCalls->RunAll();
-  }
-  return QWidget::event(event);
-}
-
-void Form1Window::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || m_frame != WindowFrame::OwnTitleBar) {
-    return;
-  }
-  // A Wayland compositor may maximize any window or make it full screen (Weston's Super+Shift+M
-  // and Super+Shift+F). A maximized window must take the size it is given, which a fixed-size one
-  // cannot: it would be disconnected at its next frame. So the window is mapped afresh at its own
-  // size, its widgets as they are. Full screen is only undone for a window that has been shown at
-  // its own size, so that a compositor that shows every window full screen is not asked forever.
-  const bool fullScreen = isFullScreen() && m_shownAtItsOwnSize;
-  if (!isMaximized() && !fullScreen) {
-    return;
-  }
-  hide();
-  setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-  resize(minimumSize());
-  show();
-}
-
-void Form1Window::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  // From Qt 6.8 a Wayland window takes whatever size the compositor configures, such as Weston's
-  // resize by Super and the pointer, though it declares one size: it goes back to that size.
-  // Maximized and full screen are undone in changeEvent.
-  if (m_frame != WindowFrame::OwnTitleBar || event->size() == minimumSize()) {
-    return;
-  }
-  m_backToItsSize.start();
-}
-
-void Form1Window::BackToItsSize() {
-  if (!isMaximized() && !isFullScreen() && size() != minimumSize()) {
-    resize(minimumSize());
-  }
-}
-
 void Form1Window::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  if (!isMaximized() && !isFullScreen()) {
-    m_shownAtItsOwnSize = true;
-  }
   if (m_frame == WindowFrame::OwnTitleBar) {
     // Where nothing else draws the window's edge, the window draws it.
     QPainter painter(this);

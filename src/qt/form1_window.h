@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 #include <map>
 
@@ -12,13 +11,14 @@ class QPushButton;
 
 namespace qt_front_end {
 
+namespace wayland {
 class TitleBar;
-class WaylandQueuedCalls;
+}
 
 // Who draws the window's title bar: the desktop, or the window itself.
 enum class WindowFrame { System, OwnTitleBar };
 
-// OwnTitleBar on Wayland, whose compositors leave the title bar to the program; System elsewhere.
+// OwnTitleBar on a Wayland compositor that offers to draw no title bars; System elsewhere.
 [[nodiscard]] WindowFrame FrameOfThisDesktop();
 
 // Maps the editor window's description and commands onto Qt widgets, and nothing more.
@@ -39,7 +39,7 @@ class Form1Window final : public QWidget, public editor::FormView {
   // The area below the title bar, if the window draws one, that holds the controls.
   [[nodiscard]] QWidget* ClientArea() const { return m_client; }
   // The window's own title bar, or null where the desktop draws it.
-  [[nodiscard]] TitleBar* OwnTitleBar() const { return m_titleBar; }
+  [[nodiscard]] wayland::TitleBar* OwnTitleBar() const { return m_titleBar; }
 
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override;
   void SetBoxText(editor::ControlId box, std::string_view text) override;
@@ -52,26 +52,19 @@ class Form1Window final : public QWidget, public editor::FormView {
   void ReportError(const errors::RunTimeError& error) override;
 
  protected:
-  bool event(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   [[nodiscard]] QLineEdit* Box(editor::ControlId box) const;
   void CreateControls();
   void PlaceControls();
-  void BackToItsSize();
 
   WindowFrame m_frame;
   QWidget* m_client;
-  TitleBar* m_titleBar = nullptr;
-  WaylandQueuedCalls* m_waylandCalls = nullptr;
-  bool m_shownAtItsOwnSize = false;
+  wayland::TitleBar* m_titleBar = nullptr;
   Dialogs& m_dialogs;
   std::map<editor::ControlId, QWidget*> m_widgets;
   double m_layoutScale = 1.0;
-  QTimer m_backToItsSize;
   editor::Form1 m_form;
 };
 

@@ -14,7 +14,7 @@
 
 #include "editor/layout.h"
 #include "qt/form1_window.h"
-#include "qt/title_bar.h"
+#include "qt/wayland/title_bar.h"
 #include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"

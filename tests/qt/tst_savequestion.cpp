@@ -188,7 +188,9 @@ class TestSaveQuestion : public QObject {
     test_support::WriteBytes(m_file, kChanged);
     QString chosen;
     const Asked asked = SaveAndAnswer([&](QMessageBox* box) {
-      QVERIFY(QApplication::focusWidget() == box->defaultButton());
+      // The focus comes with the activation, which a compositor gives after the box is shown.
+      QVERIFY(QTest::qWaitFor([box] { return QApplication::focusWidget() == box->defaultButton(); },
+                              kPatienceMs));
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
       QVERIFY(focused != nullptr && focused != box->defaultButton());

@@ -1,17 +1,20 @@
 // The title bar the window draws itself where the desktop draws none (Wayland), and what the
 // window does when the compositor maximizes it or makes it full screen: on the offscreen platform,
-// and on Wayland in Weston, where a window that answers wrongly is disconnected.
+// and on Wayland in Weston, where a window that answers wrongly is disconnected, and in sway,
+// which draws the title bar itself.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
 #include "editor/form1.h"
 #include "qt/form1_window.h"
-#include "qt/title_bar.h"
+#include "qt/wayland/title_bar.h"
 #include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
@@ -52,7 +55,7 @@ class TestTitleBar : public QObject {
   test_support::TestDialogs m_dialogs;
   std::unique_ptr<Form1Window> m_window;
 
-  [[nodiscard]] qt_front_end::TitleBar* Bar() const { return m_window->OwnTitleBar(); }
+  [[nodiscard]] qt_front_end::wayland::TitleBar* Bar() const { return m_window->OwnTitleBar(); }
   [[nodiscard]] QList<QLineEdit*> Boxes() const {
     QList<QLineEdit*> boxes;
     for (const editor::BoxField& field : editor::BoxFields()) {
@@ -73,6 +76,19 @@ class TestTitleBar : public QObject {
       test_support::Retype(box, QString::number(value++));
     }
   }
+  void Show(WindowFrame frame) {
+    m_window = std::make_unique<Form1Window>(m_dialogs, settings_file::OpenRecordFile, frame);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kPatienceMs));
+  }
+
+  // Once every call queued so far has run.
+  static void RunQueuedCalls() {
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QVERIFY(QTest::qWaitFor([&ran] { return ran; }, kPatienceMs));
+  }
 
  private slots:
   void init() {
@@ -80,10 +96,7 @@ class TestTitleBar : public QObject {
       return QString();
     };
     m_dialogs.reportError = [](QWidget*, const QString&, const QString&) {};
-    m_window = std::make_unique<Form1Window>(m_dialogs, settings_file::OpenRecordFile,
-                                             WindowFrame::OwnTitleBar);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kPatienceMs));
+    Show(WindowFrame::OwnTitleBar);
   }
 
   void cleanup() { m_window.reset(); }
@@ -125,23 +138,86 @@ class TestTitleBar : public QObject {
     QCOMPARE(Texts(), typed);
   }
 
+  void moveStartsOnlyFromAPressStillHeld_data() {
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<int>("moves");
+    // "then" lets every call queued so far run, as when the next events come later.
+    QTest::newRow("a click") << "press release" << 0;
+    QTest::newRow("a quick click read with a motion") << "press motion release" << 0;
+    QTest::newRow("a double-click") << "press release double release" << 0;
+    QTest::newRow("a drag") << "press motion" << 1;
+    QTest::newRow("a long drag") << "press motion motion motion then motion" << 1;
+    QTest::newRow("two drags") << "press motion then release press motion" << 2;
+    QTest::newRow("a drag with the right button") << "right-press motion" << 0;
+  }
+
+  // A move asked for once the button is up would go out with the release's serial, which sway
+  // takes as a move that lasts until the next click.
+  void moveStartsOnlyFromAPressStillHeld() {
+    QFETCH(QString, events);
+    QFETCH(int, moves);
+    QSignalSpy started(Bar(), &qt_front_end::wayland::TitleBar::moveStarted);
+    const QPoint at(Bar()->width() / 3, Bar()->height() / 2);
+    Qt::MouseButtons held;
+    for (const QString& step : events.split(' ')) {
+      if (step == QStringLiteral("then")) {
+        RunQueuedCalls();
+        continue;
+      }
+      const bool right = step == QStringLiteral("right-press");
+      const QEvent::Type type = step == QStringLiteral("motion")    ? QEvent::MouseMove
+                                : step == QStringLiteral("release") ? QEvent::MouseButtonRelease
+                                : step == QStringLiteral("double")  ? QEvent::MouseButtonDblClick
+                                                                    : QEvent::MouseButtonPress;
+      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton
+                                     : right                   ? Qt::RightButton
+                                                               : Qt::LeftButton;
+      if (type == QEvent::MouseButtonRelease) {
+        held &= ~button;
+      } else if (type != QEvent::MouseMove) {
+        held |= button;
+      }
+      QMouseEvent event(type, at, Bar()->mapToGlobal(at), button, held, Qt::NoModifier);
+      QCoreApplication::sendEvent(Bar(), &event);
+    }
+    RunQueuedCalls();
+    QCOMPARE(started.count(), moves);
+  }
+
   void compositorStatesKeepTheSizeAndTheTypedTexts_data() {
+    QTest::addColumn<bool>("ownTitleBar");
     QTest::addColumn<Qt::WindowState>("state");
     QTest::addColumn<int>("times");
     QTest::addColumn<bool>("repainting");
-    QTest::newRow("maximized") << Qt::WindowMaximized << 1 << false;
-    QTest::newRow("maximized again and again") << Qt::WindowMaximized << 3 << false;
-    QTest::newRow("maximized while it repaints") << Qt::WindowMaximized << 5 << true;
-    QTest::newRow("full screen") << Qt::WindowFullScreen << 1 << false;
-    QTest::newRow("full screen again and again") << Qt::WindowFullScreen << 3 << false;
-    QTest::newRow("full screen while it repaints") << Qt::WindowFullScreen << 5 << true;
+    // Our own title bar, mapped afresh after each.
+    const char* own = "own title bar, ";
+    QTest::addRow("%smaximized", own) << true << Qt::WindowMaximized << 1 << false;
+    QTest::addRow("%smaximized again and again", own) << true << Qt::WindowMaximized << 3 << false;
+    QTest::addRow("%smaximized while it repaints", own) << true << Qt::WindowMaximized << 5 << true;
+    QTest::addRow("%sfull screen", own) << true << Qt::WindowFullScreen << 1 << false;
+    QTest::addRow("%sfull screen again and again", own)
+        << true << Qt::WindowFullScreen << 3 << false;
+    QTest::addRow("%sfull screen while it repaints", own)
+        << true << Qt::WindowFullScreen << 5 << true;
+    // The window as this desktop frames it: where the compositor draws the title bar, it is asked
+    // to undo the state. Once only: Qt asks for a state again only once the compositor has said
+    // that it left it, which nothing public tells the test. Such a compositor does not disconnect
+    // a window whose frame has another size than it gave, so a paint that waits is no matter.
+    const char* desktop = "this desktop's frame, ";
+    QTest::addRow("%smaximized", desktop) << false << Qt::WindowMaximized << 1 << false;
+    QTest::addRow("%sfull screen", desktop) << false << Qt::WindowFullScreen << 1 << false;
   }
 
-  // What Qt's own title bar and Weston's Super+Shift+M and Super+Shift+F ask the compositor for.
+  // What Qt's own title bar, Weston's Super+Shift+M and Super+Shift+F and sway's Mod+F ask the
+  // compositor for.
   void compositorStatesKeepTheSizeAndTheTypedTexts() {
+    QFETCH(bool, ownTitleBar);
     QFETCH(Qt::WindowState, state);
     QFETCH(int, times);
     QFETCH(bool, repainting);
+    if (!ownTitleBar) {
+      Show(qt_front_end::FrameOfThisDesktop());
+    }
     TypeInEveryBox();
     const QStringList typed = Texts();
     const QSize size = m_window->size();

@@ -2,9 +2,12 @@
 # The editor on Wayland as a user meets it: Weston nested in an X server of its own, a real
 # pointer and keyboard from xdotool. Loads a file through the Open dialog, types a value, then
 # clicks every point across the title bar (but minimize and close, which do what they say),
-# double-clicks it, tries each of Weston's window key and pointer bindings, and last saves: the
-# program must still run, at its size, with no protocol error, and save the value typed.
+# double-clicks it, drags the window by its title bar, tries each of Weston's window key and
+# pointer bindings, and last saves: the program must still run, at its size, with no protocol
+# error, and save the value typed; every move it asks the compositor for carries the serial of a
+# press, as a move with a release's serial lasts until the next click on sway.
 #   title_bar_by_pointer.sh EDITOR [SCREENSHOT.png]
+# KEEP_LOG names a file that keeps the protocol log.
 # The title bar's minimize and close buttons lie from x 376 to 399 and from 404 to 427 of its 430
 # pixels; the points from 374 to 429 are left out, with 2 pixels to spare for rounding. SKIP
 # gives other ranges for another window ("362-384 408-430" for Qt's own Wayland title bar).
@@ -25,6 +28,7 @@ finish() {
   [ -z "$editor_pid" ] || kill "$editor_pid" 2>/dev/null || true
   stop_weston
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  [ -z "${KEEP_LOG:-}" ] || cp "$log" "$KEEP_LOG"
   rm -rf "$work"
 }
 trap finish EXIT
@@ -54,6 +58,18 @@ wait_for() {
 alive() {
   kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended $1: $(grep -m1 -i 'error' "$log")"
   ! grep -q 'wl_display[@#]1.error' "$log" || fail "protocol error $1: $(grep -m1 'error' "$log")"
+}
+# Every xdg_toplevel.move so far carries the serial of a pointer button press; prints how many.
+moves_from_presses() {
+  local presses moves serial
+  presses=$(grep -E 'wl_pointer[@#][0-9]+\.button\([0-9]+, [0-9]+, [0-9]+, 1\)' "$log" |
+    sed -E 's/.*\.button\(([0-9]+),.*/\1/' | sort -u)
+  moves=$(grep -E -- '-> xdg_toplevel[@#][0-9]+\.move\(' "$log" |
+    sed -E 's/.*\.move\([^,]*, ([0-9]+)\).*/\1/')
+  for serial in $moves; do
+    grep -qx "$serial" <<<"$presses" || fail "a move carries $serial, the serial of no press $1"
+  done
+  wc -w <<<"$moves"
 }
 geometry() { grep -E -- '-> xdg_surface[@#][0-9]+\.set_window_geometry' "$log" | tail -1 | sed -E 's/.*\((.*)\)/\1/'; }
 # Keys and clicks through the X server into Weston, each with the pause a person leaves.
@@ -129,10 +145,23 @@ for ((px = width - 1; px >= 0; px--)); do
     batch=()
   fi
 done
-echo "clicked $clicks points across the title bar"
+moves=$(moves_from_presses "after the clicks")
+echo "clicked $clicks points across the title bar, which asked for $moves moves"
 xdotool mousemove $((left + 150)) "$bar_y" click --repeat 2 --delay 80 1
 alive "after a double-click on the title bar"
+moves=$(moves_from_presses "after the double-click")
 [ "$(geometry)" = "$start_geometry" ] || fail "the window changed its geometry to $(geometry)"
+
+# A drag by the title bar moves the window, with the press's serial: the button is held until
+# the program has asked for the move. The window moves by a few pixels at most, so that the
+# bindings below still find it where it was.
+xdotool mousemove $((left + 150)) "$bar_y" mousedown 1 mousemove_relative 10 5
+wait_for '-> xdg_toplevel[@#][0-9]+\.move\(' $((moves + 1))
+xdotool mousemove_relative 10 5 mouseup 1
+through_to_the_program
+alive "after a drag by the title bar"
+moves=$(moves_from_presses "after the drag")
+echo "dragged the window by its title bar: $moves moves in all"
 
 # Weston's window bindings (Super is its modifier): maximize and full screen twice each, zoom in
 # and out, the window switcher, to the next workspace and back, the surface to a workspace and

@@ -1,4 +1,4 @@
-#include "qt/title_bar.h"
+#include "qt/wayland/title_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-namespace qt_front_end {
+namespace qt_front_end::wayland {
 
 TitleBar::TitleBar(QWidget* window)
     : QWidget(window),
@@ -34,6 +34,11 @@ TitleBar::TitleBar(QWidget* window)
   }
   connect(m_minimize, &QToolButton::clicked, window, &QWidget::showMinimized);
   connect(m_close, &QToolButton::clicked, window, &QWidget::close);
+  connect(this, &TitleBar::moveStarted, this, [this] {
+    if (this->window()->windowHandle() != nullptr) {
+      this->window()->windowHandle()->startSystemMove();
+    }
+  });
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(6, 2, 2, 2);
@@ -61,10 +66,42 @@ void TitleBar::ShowWindowTexts() {
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && window()->windowHandle() != nullptr) {
-    window()->windowHandle()->startSystemMove();
+  if (event->button() == Qt::LeftButton) {
+    m_held = true;
+    m_moveAsked = false;
   }
   event->accept();
+}
+
+// QWindow::startSystemMove on Wayland sends the serial of the last input event Qt has read, a
+// release's or a pointer enter's too (seen in Qt 6.4.2), and Qt reads a quick click's press and
+// release together; sway moves a window that asks with a release's serial until the next click.
+// So the move is asked for on the first motion with the button down, once the events Qt read with
+// that motion have been delivered, and only if the button is still held: its serial is then the
+// press's, which a compositor that has sent the release since refuses. This can go back to a
+// move on the press once Qt moves with the serial of the press it was asked in.
+void TitleBar::mouseMoveEvent(QMouseEvent* event) {
+  if (m_held && !m_moveAsked && (event->buttons() & Qt::LeftButton)) {
+    m_moveAsked = true;
+    // By name: the functor form's slot object, which Qt deletes once called, reads as a leak to
+    // clang-tidy's analyzer.
+    QMetaObject::invokeMethod(this, "MoveIfStillHeld", Qt::QueuedConnection);
+  }
+  event->accept();
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_held = false;
+  }
+  event->accept();
+}
+
+void TitleBar::MoveIfStillHeld() {
+  if (m_held) {
+    m_held = false;
+    emit moveStarted();
+  }
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -79,4 +116,4 @@ void TitleBar::paintEvent(QPaintEvent* event) {
   painter.drawLine(rect().bottomLeft(), rect().bottomRight());
 }
 
-}  // namespace qt_front_end
+}  // namespace qt_front_end::wayland
