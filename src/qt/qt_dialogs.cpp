@@ -3,8 +3,19 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 namespace qt_front_end {
+
+SystemDialogs::SystemDialogs() {
+  // A path below a device, where no folder can be made, even by root.
+  const QString nowhere = QStringLiteral("/dev/null");
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+      QSettings::setPath(format, scope, nowhere);
+    }
+  }
+}
 
 QString SystemDialogs::ChooseFileToOpen(QWidget* owner, const QStringList& nameFilters,
                                         const QString& fileName, const QString& folder) {

@@ -4,14 +4,19 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "editor/form_description.h"
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
+#include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 #include "support/temp_folder.h"
@@ -32,6 +37,18 @@ QStringList Listed(QFileDialog* dialog) {
   }
   names.sort();
   return names;
+}
+
+// Every file and folder under folder, however deep and hidden.
+QStringList EverythingUnder(const QString& folder) {
+  QStringList found;
+  QDirIterator entries(folder,
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) {
+    found << entries.next();
+  }
+  return found;
 }
 
 QStringList Sorted(QStringList names) {
@@ -113,6 +130,36 @@ class TestOpenFilter : public QObject {
     QCOMPARE(shownFilters, (QStringList{"Setting.ini", "All Files (*.*)"}));
     QCOMPARE(listedUnderTheGameFile, Sorted({"SETTINGS.INI", "Settings.ini", "settings.ini"}));
     QCOMPARE(listedUnderAllFiles, Sorted(kFiles));
+  }
+
+  // The editor keeps nothing between runs: Qt's own dialog writes the folders it visited into
+  // Qt's settings in the home unless told not to. Each test process has a home of its own.
+  void loadThroughTheRealDialogLeavesNothingInTheHome() {
+    const QString home = QDir::homePath();
+    QVERIFY2(EverythingUnder(home).isEmpty(), qPrintable(EverythingUnder(home).join(' ')));
+    test_support::TempFolder folder;
+    const std::filesystem::path file = folder / "settings.ini";
+    test_support::WriteBytes(file, {0, 0, 7, 0});
+    test_support::ModalGuard guard;
+    test_support::TestDialogs dialogs;
+    QStringList reports;
+    dialogs.reportError = [&](QWidget*, const QString&, const QString& text) { reports << text; };
+    qt_front_end::Form1Window window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
+    test_support::WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      QVERIFY(test_support::Activate(dialog));
+      QTest::keyClicks(name, test_support::Native(file));
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(editor::ControlId::cmdLoad1)),
+                      Qt::LeftButton);
+    QVERIFY(!guard.fired);
+    QVERIFY(reports.isEmpty());
+    QCOMPARE(window.Form().FilePath(), file);
+    QVERIFY2(EverythingUnder(home).isEmpty(), qPrintable(EverythingUnder(home).join(' ')));
   }
 };
 
