@@ -8,9 +8,12 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
 
 #include "editor/form_description.h"
@@ -130,6 +133,50 @@ class TestOpenFilter : public QObject {
     QCOMPARE(shownFilters, (QStringList{"Setting.ini", "All Files (*.*)"}));
     QCOMPARE(listedUnderTheGameFile, Sorted({"SETTINGS.INI", "Settings.ini", "settings.ini"}));
     QCOMPARE(listedUnderAllFiles, Sorted(kFiles));
+  }
+
+  // At its first size Qt's dialog shows each column, a file's type and date included, and each
+  // entry of its sidebar whole.
+  void realDialogFirstShowsItsColumnsAndSidebarWhole() {
+    test_support::TempFolder folder;
+    test_support::WriteBytes(folder / "settings.ini", {0x00});
+    QStringList cut;
+    QObject owner;
+    test_support::WhenModalShown<QFileDialog>(&owner, [&](QFileDialog* dialog) {
+      auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+      QVERIFY(files != nullptr && sidebar != nullptr);
+      QVERIFY(QTest::qWaitFor([&] { return Listed(dialog).size() == 1; }, kPatienceMs));
+      const QHeaderView* header = files->header();
+      int columns = 0;
+      for (int section = 0; section < header->count(); ++section) {
+        columns += header->sectionSize(section);
+        const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+        const QString text =
+            files->model()->index(0, section, files->rootIndex()).data().toString();
+        for (const QString& shown : {title, text}) {
+          if (files->fontMetrics().horizontalAdvance(shown) >= header->sectionSize(section)) {
+            cut << shown;
+          }
+        }
+      }
+      if (columns > files->viewport()->width()) {
+        cut << QStringLiteral("the columns, %1 pixels in %2")
+                   .arg(columns)
+                   .arg(files->viewport()->width());
+      }
+      for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+        if (sidebar->sizeHintForIndex(sidebar->model()->index(row, 0)).width() >
+            sidebar->viewport()->width()) {
+          cut << sidebar->model()->index(row, 0).data().toString();
+        }
+      }
+      dialog->reject();
+    });
+    (void)qt_front_end::SystemDialogs().ChooseFileToOpen(
+        nullptr, {QStringLiteral("All Files (*)")}, QString(),
+        QString::fromStdU16String(folder.Path().u16string()));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
   }
 
   // The editor keeps nothing between runs: Qt's own dialog writes the folders it visited into
