@@ -57,8 +57,9 @@ for platform in '' xcb; do
   label=${platform:-the platform Qt picks}
   env -u WAYLAND_DISPLAY ${platform:+QT_QPA_PLATFORM=$platform} "$editor" </dev/null >"$work/app.log" 2>&1 &
   app_pid=$!
-  timeout 90 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Settings\.ini Editor$' \
-    >/dev/null || fail "the window did not appear on $DISPLAY ($label): $(cat "$work/app.log")"
+  timeout 90 xdotool search --sync --onlyvisible --name '^Settings\.ini Editor$' >/dev/null ||
+    fail "the window did not appear on $DISPLAY ($label): $(cat "$work/app.log" "$work/xvfb.log")"
+  kill -0 "$app_pid" || fail "the editor exited on $DISPLAY ($label): $(cat "$work/app.log")"
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   app_pid=
