@@ -14,14 +14,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-# shellcheck source=../package/start_xvfb.sh
-source "$(dirname "$0")/../package/start_xvfb.sh"
-
-# A display number that no X server here listens on.
-absent=900
-while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do
-  absent=$((absent + 1))
-done
+# The first display number from $1 on that no X server here has taken.
+free_display() {
+  local number=$1
+  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+  done
+  echo "$number"
+}
+absent=$(free_display 900)
 mkdir -m 700 "$work/runtime"
 
 no_desktop='settings-ini-editor: there is no desktop to show the window on'
@@ -52,7 +53,19 @@ for case in "${cases[@]}"; do
 done
 
 # With a desktop, the window opens, on the platform Qt picks and on X11 asked for by name.
-start_xvfb "$work/xvfb.log"
+# An X server of its own on a display whose socket nobody else has left behind; it writes the
+# number once it takes connections.
+exec {ready}<> <(:)
+Xvfb ":$(free_display $((absent + 1)))" -displayfd "$ready" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=
+for _ in $(seq 120); do
+  read -r -t 1 -u "$ready" display && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+done
+exec {ready}>&-
+[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
 for platform in '' xcb; do
   label=${platform:-the platform Qt picks}
   env -u WAYLAND_DISPLAY ${platform:+QT_QPA_PLATFORM=$platform} "$editor" </dev/null >"$work/app.log" 2>&1 &
