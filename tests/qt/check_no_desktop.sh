@@ -68,7 +68,9 @@ exec {ready}>&-
 export DISPLAY=":$display"
 for platform in '' xcb; do
   label=${platform:-the platform Qt picks}
-  env -u WAYLAND_DISPLAY ${platform:+QT_QPA_PLATFORM=$platform} "$editor" </dev/null >"$work/app.log" 2>&1 &
+  # Not the test's own platform (offscreen, in the sanitizer build).
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${platform:+QT_QPA_PLATFORM=$platform} "$editor" \
+    </dev/null >"$work/app.log" 2>&1 &
   app_pid=$!
   timeout 90 xdotool search --sync --onlyvisible --name '^Settings\.ini Editor$' >/dev/null ||
     fail "the window did not appear on $DISPLAY ($label): $(cat "$work/app.log" "$work/xvfb.log")"
