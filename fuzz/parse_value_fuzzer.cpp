@@ -1,4 +1,5 @@
-// ParseValue against the oracle on any text, and FormatValue's round trip.
+// ParseValue against the oracle on any text, ParseWholeValue against ParseValue, and FormatValue's
+// round trip.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,13 @@ void Check(bool holds, const char* what, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Check(Real(text) == oracle::ValueOf(text), "ParseValue differs from the oracle", text);
+  try {
+    Check(editor::ParseWholeValue(text) == Real(text), "ParseWholeValue differs from ParseValue",
+          text);
+  } catch (const errors::RunTimeError& error) {
+    Check(error.Code() == errors::ErrorCode::TypeMismatch || !Real(text),
+          "ParseWholeValue overflows where ParseValue does not", text);
+  }
 
   if (size >= 2) {
     const auto value =

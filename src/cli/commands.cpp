@@ -51,8 +51,10 @@ constexpr std::string_view kHelpAfterUsage =
     "  tanks-to-destroy      SMT   number of tanks to destroy\n"
     "  form4-timer-interval  SLI   interval of the timer on 'form4'\n"
     "\n"
-    "TEXT is read as the editor reads a box: \"1 000\" is 1000, 2.5 is 2, 12abc is 12, and the\n"
-    "number must lie from -32768 to 32767. No command ever creates a file.\n"
+    "TEXT is a number, read as the editor reads a box: \"1 000\" is 1000, 2.5 is 2, 1e3 is 1000,\n"
+    "and it must lie from -32768 to 32767. A TEXT that is not a number and nothing else (12abc,\n"
+    "1,5, 0x10, an empty one) is refused, where the editor's box would read 12, 1 or 0.\n"
+    "No command ever creates a file.\n"
     "\n"
     "Examples:\n"
     "  settings-ini get settings.ini current-level\n"
@@ -117,10 +119,10 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<Assignmen
   for (const Assignment& assignment : assignments) {
     const RecordDescription& value = Named(assignment.name);
     try {
-      records.push_back({value.record, editor::ParseValue(assignment.text)});
-    } catch (const errors::RunTimeError&) {
-      throw editor::OverflowError(std::string(value.longName) + " is given " +
-                                  errors::QuotedExcerpt(assignment.text));
+      records.push_back({value.record, editor::ParseWholeValue(assignment.text)});
+    } catch (const errors::RunTimeError& error) {
+      throw editor::Naming(error, std::string(value.longName) + " is given " +
+                                      errors::QuotedExcerpt(assignment.text));
     }
   }
   return records;

@@ -93,21 +93,11 @@ LeadingNumber ScanLeadingNumber(std::string_view text) {
   return scanned;
 }
 
-// Callers name the box or value in their own report; this one says only what was wrong.
-[[noreturn]] void ThrowOverflow() { throw OverflowError("The number"); }
+// Callers name the box or value in their own report (Naming); this one says only what was wrong.
+constexpr std::string_view kUnnamed = "The number";
+[[noreturn]] void ThrowOverflow() { throw OverflowError(kUnnamed); }
 
-}  // namespace
-
-errors::RunTimeError OverflowError(std::string_view what) {
-  return {errors::ErrorCode::Overflow,
-          std::string(what) + ", which is outside the range -32768 to 32767."};
-}
-
-std::string FormatValue(std::int16_t value) { return std::to_string(value); }
-
-std::int16_t ParseValue(std::string_view text) {
-  const std::string kept = WithoutBlanks(text);
-  const LeadingNumber scanned = ScanLeadingNumber(kept);
+std::int16_t ValueOf(const LeadingNumber& scanned) {
   if (scanned.number.empty() || !scanned.hasNonZeroDigit) {
     return 0;
   }
@@ -131,6 +121,37 @@ std::int16_t ParseValue(std::string_view text) {
     ThrowOverflow();
   }
   return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace
+
+errors::RunTimeError OverflowError(std::string_view what) {
+  return {errors::ErrorCode::Overflow,
+          std::string(what) + ", which is outside the range -32768 to 32767."};
+}
+
+errors::RunTimeError NotANumberError(std::string_view what) {
+  return {errors::ErrorCode::TypeMismatch, std::string(what) + ", which is not a number."};
+}
+
+errors::RunTimeError Naming(const errors::RunTimeError& error, std::string_view what) {
+  return error.Code() == errors::ErrorCode::Overflow ? OverflowError(what) : NotANumberError(what);
+}
+
+std::string FormatValue(std::int16_t value) { return std::to_string(value); }
+
+std::int16_t ParseValue(std::string_view text) {
+  return ValueOf(ScanLeadingNumber(WithoutBlanks(text)));
+}
+
+std::int16_t ParseWholeValue(std::string_view text) {
+  const std::string kept = WithoutBlanks(text);
+  const LeadingNumber scanned = ScanLeadingNumber(kept);
+  if (scanned.number.empty() ||
+      scanned.number.data() + scanned.number.size() != kept.data() + kept.size()) {
+    throw NotANumberError(kUnnamed);
+  }
+  return ValueOf(scanned);
 }
 
 }  // namespace editor

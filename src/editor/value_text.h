@@ -15,9 +15,21 @@ namespace editor {
 // "40000"`, followed by the one wording every part of the program gives for it.
 [[nodiscard]] errors::RunTimeError OverflowError(std::string_view what);
 
+// The report (Type mismatch) for a text that is not a number and nothing else: what, such as
+// `current-level is given "12abc"`, followed by the one wording every part of the program gives.
+[[nodiscard]] errors::RunTimeError NotANumberError(std::string_view what);
+
+// error, thrown by ParseValue or ParseWholeValue, with what in place of its own "The number".
+[[nodiscard]] errors::RunTimeError Naming(const errors::RunTimeError& error, std::string_view what);
+
 // Reads text leniently as a number (blanks, tabs and line feeds skipped anywhere; the longest
 // leading number taken, the rest ignored; no number gives 0), rounds halves to even and throws
 // OverflowError when the result lies outside -32768 to 32767. Locale-independent.
 [[nodiscard]] std::int16_t ParseValue(std::string_view text);
+
+// ParseValue for a reader with no box to look at: a text that has no digit, or anything but
+// blanks after its number (12abc, 1,5, 0x10), throws NotANumberError where ParseValue would take
+// part of it or give 0. Every text it takes gives ParseValue's value.
+[[nodiscard]] std::int16_t ParseWholeValue(std::string_view text);
 
 }  // namespace editor

@@ -170,6 +170,8 @@ ErrorInfo Describe(ErrorCode code) {
   switch (code) {
     case ErrorCode::Overflow:
       return {.number = 6, .description = "Overflow"};
+    case ErrorCode::TypeMismatch:
+      return {.number = 13, .description = "Type mismatch"};
     case ErrorCode::FileNotFound:
       return {.number = 53, .description = "File not found"};
     case ErrorCode::PathNotFound:

@@ -10,6 +10,8 @@ namespace errors {
 // Every failure the editor reports is one of these.
 enum class ErrorCode {
   Overflow,
+  // A text given where only a number may stand.
+  TypeMismatch,
   FileNotFound,
   PathNotFound,
   PermissionDenied,

@@ -1,10 +1,95 @@
 #include "qt/qt_dialogs.h"
 
+#include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTreeView>
+#include <algorithm>
+#include <array>
 
 namespace qt_front_end {
+
+namespace {
+
+// Qt's own dialog first opens narrower than its columns and its sidebar's entries, cutting off
+// "Date Modified" and the names of folders; it is widened until they show whole. A dialog of the
+// desktop's own has none of these widgets and keeps its size.
+void WidenToShowColumnsAndSidebar(QFileDialog& dialog) {
+  auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+  auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+  if (files == nullptr || sidebar == nullptr || splitter == nullptr) {
+    return;
+  }
+  QHeaderView* header = files->header();
+  const QFontMetrics metrics = files->fontMetrics();
+  const int padding = 2 * metrics.averageCharWidth();
+  // The widest texts the Type and Date Modified columns show, as the list writes them.
+  const std::array<QString, 2> widest{
+      QStringLiteral("plain text document"),
+      QLocale::system().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)),
+                                 QLocale::ShortFormat)};
+  for (std::size_t i = 0; i < widest.size(); ++i) {
+    const int section = header->count() - static_cast<int>(widest.size() - i);
+    header->resizeSection(section,
+                          std::max({header->sectionSize(section), header->sectionSizeHint(section),
+                                    metrics.horizontalAdvance(widest[i]) + padding}));
+  }
+  int columns = 0;
+  for (int section = 0; section < header->count(); ++section) {
+    if (!header->isSectionHidden(section)) {
+      columns += header->sectionSize(section);
+    }
+  }
+  const int filesWidth =
+      columns + files->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * files->frameWidth();
+  // A folder's name, however long, takes no more than a third of the dialog's first width.
+  const int sidebarWidth =
+      std::min(sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + padding,
+               (filesWidth + sidebar->width()) / 3);
+  const int wider =
+      std::max(filesWidth - files->width(), 0) + std::max(sidebarWidth - sidebar->width(), 0);
+  if (wider > 0) {
+    dialog.resize(dialog.width() + wider, dialog.height());
+    splitter->setSizes(
+        {std::max(sidebarWidth, sidebar->width()), std::max(filesWidth, files->width())});
+  }
+}
+
+// Widens Qt's own dialog once its widgets are made, which is when it is first shown.
+class WidenWhenShown final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      watched->removeEventFilter(this);
+      WidenToShowColumnsAndSidebar(*static_cast<QFileDialog*>(watched));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+SystemDialogs::SystemDialogs() {
+  // A path below a device, where no folder can be made, even by root.
+  const QString nowhere = QStringLiteral("/dev/null");
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+      QSettings::setPath(format, scope, nowhere);
+    }
+  }
+}
 
 QString SystemDialogs::ChooseFileToOpen(QWidget* owner, const QStringList& nameFilters,
                                         const QString& fileName, const QString& folder) {
@@ -17,6 +102,8 @@ QString SystemDialogs::ChooseFileToOpen(QWidget* owner, const QStringList& nameF
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setNameFilters(nameFilters);
   dialog.selectFile(fileName);
+  WidenWhenShown widen;
+  dialog.installEventFilter(&widen);
   if (dialog.exec() != QDialog::Accepted) {
     return {};
   }

@@ -32,6 +32,10 @@ class Dialogs {
 // show as given, and message boxes.
 class SystemDialogs final : public Dialogs {
  public:
+  // Qt's own Open dialog keeps the folders visited, its sizes and its view in Qt's settings in the
+  // user's home and offers them again the next run; the editor keeps nothing between runs, so from
+  // here on Qt's settings are read from and written to a folder that cannot exist.
+  SystemDialogs();
   [[nodiscard]] QString ChooseFileToOpen(QWidget* owner, const QStringList& nameFilters,
                                          const QString& fileName, const QString& folder) override;
   void ReportError(QWidget* owner, const QString& title, const QString& text) override;

@@ -50,6 +50,13 @@ expect 'settings-ini ' get set show
 expect 'settings-ini --' --help --version
 expect 'settings-ini get f c' current-level
 expect 'settings-ini get f S' SCL SLI SMT SN STI
+# Names are taken in any case, so they are offered in the case being typed.
+expect 'settings-ini get f sc' scl
+expect 'settings-ini get f s' scl sli smt sn sti
+expect 'settings-ini get f CU' CURRENT-LEVEL
+expect 'settings-ini get f Cur' Current-level
+expect_no_space 'settings-ini set f Ma' Main-timer-interval= Max-tanks=
+expect_no_space 'settings-ini set f sM' sMT=
 expect 'settings-ini get f current-level ' ''
 expect_no_space 'settings-ini set f m' main-timer-interval= max-tanks=
 expect_no_space 'settings-ini set f current-level=1 t' tanks-to-destroy=

@@ -214,16 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             kOverflow + "current-level is given \"-32769\""},
         Row{"AnOverflowWithLineFeedsIsToldOnOneLine",
-            {"set", "{file}", "SCL=\t40\n000\r"},
+            {"set", "{file}", "SCL=\t40\n000"},
             1,
             "",
-            kOverflow + "current-level is given \"\\t40\\n000\\r\", which"},
+            kOverflow + "current-level is given \"\\t40\\n000\", which"},
         Row{"AHugeValueIsQuotedShortWithItsLength",
             {"set", "{file}", "SCL=" + std::string(20000, '9')},
             1,
             "",
             kOverflow + "current-level is given \"" + std::string(40, '9') +
                 "...\" (20000 characters), which is outside the range -32768 to 32767."},
+        Row{"SetATextWithLettersAfterItsNumberWritesNothing",
+            {"set", "{file}", "STI=7", "current-level=12abc"},
+            1,
+            "",
+            "settings-ini: Run-time error '13': Type mismatch. current-level is given \"12abc\", "
+            "which is not a number."},
+        Row{"SetAnEmptyTextWritesNothing",
+            {"set", "{file}", "SCL=", "STI=7"},
+            1,
+            "",
+            "settings-ini: Run-time error '13': Type mismatch. current-level is given \"\", which"},
         Row{"SetAnUnknownNameWritesNothing",
             {"set", "{file}", "STI=7", "lives=3"},
             2,
@@ -321,17 +332,18 @@ TEST_P(NumberTest, SetReadsTheTextAsTheEditorReadsABox) {
   EXPECT_EQ(ReadBytes(file), WithRecord(kFile, 3, GetParam().bits));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, NumberTest,
-    ::testing::Values(
-        NumberRow{"BlanksAnywhere", " 1 000", 1000}, NumberRow{"TabsAndLineFeeds", "\t1\n2", 12},
-        NumberRow{"HalfRoundsToEvenDown", "2.5", 2}, NumberRow{"HalfRoundsToEvenUp", "3.5", 4},
-        NumberRow{"NegativeHalf", "-4.5", 0xFFFC}, NumberRow{"MoreThanHalf", "4.51", 5},
-        NumberRow{"TrailingTextIgnored", "12abc", 12}, NumberRow{"Exponent", "1E3", 1000},
-        NumberRow{"EmptyIsZero", "", 0}, NumberRow{"NoNumberIsZero", "abc", 0},
-        NumberRow{"NoHexadecimal", "0x10", 0}, NumberRow{"Lowest", "-32768", 0x8000},
-        NumberRow{"Highest", "32767", 0x7FFF}, NumberRow{"CommaIsNoSeparator", "1,5", 1}),
-    test_support::RowName());
+INSTANTIATE_TEST_SUITE_P(Rules, NumberTest,
+                         ::testing::Values(NumberRow{"BlanksAnywhere", " 1 000", 1000},
+                                           NumberRow{"TabsAndLineFeeds", "\t1\n2", 12},
+                                           NumberRow{"HalfRoundsToEvenDown", "2.5", 2},
+                                           NumberRow{"HalfRoundsToEvenUp", "3.5", 4},
+                                           NumberRow{"NegativeHalf", "-4.5", 0xFFFC},
+                                           NumberRow{"MoreThanHalf", "4.51", 5},
+                                           NumberRow{"Exponent", "1E3", 1000},
+                                           NumberRow{"Lowest", "-32768", 0x8000},
+                                           NumberRow{"Highest", "32767", 0x7FFF},
+                                           NumberRow{"BlankEachSide", " 42 ", 42}),
+                         test_support::RowName());
 
 TEST(CopyTest, ShowsOutputHandedToSetCopiesThePreset) {
   TempFolder folder;

@@ -14,6 +14,7 @@ namespace {
 
 using editor::FormatValue;
 using editor::ParseValue;
+using editor::ParseWholeValue;
 
 struct FormatCase {
   std::int16_t value;
@@ -114,6 +115,95 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, ParseValueOverflowTest,
                          ::testing::Values("32768", "-32769", "32767.5", "-32768.6", "1e5",
                                            "99999999999999999999999", "1e400", "-1e400",
                                            "1e99999999999999999999", std::string(400, '9')));
+
+class ParseWholeValueTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseWholeValueTest, TakesATextThatIsANumberAndNothingElseAsTheBoxWould) {
+  EXPECT_EQ(ParseWholeValue(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+  EXPECT_EQ(ParseValue(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ParseWholeValueTest,
+    ::testing::Values(ParseCase{"BlankEachSide", " 42 ", 42}, ParseCase{"HalfDown", "2.5", 2},
+                      ParseCase{"NegativeHalf", "-4.5", -4}, ParseCase{"Exponent", "1e3", 1000},
+                      ParseCase{"BlankInside", "1 000", 1000},
+                      ParseCase{"Smallest", "-32768", -32768}, ParseCase{"PlusSign", "+7", 7},
+                      ParseCase{"TabsAndLineFeeds", "\t-\n1\t2 ", -12},
+                      ParseCase{"FractionOnly", ".5", 0}, ParseCase{"IntegerWithFullStop", "5.", 5},
+                      ParseCase{"SignedExponent", "25e-1", 2},
+                      ParseCase{"TinyMagnitude", "1e-400", 0}, ParseCase{"MinusZero", "-0", 0}),
+    test_support::RowName());
+
+struct RefusedCase {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out) { *out << '"' << row.text << '"'; }
+
+class ParseWholeValueRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ParseWholeValueRefusalTest, RefusesATextTheBoxWouldReadOnlyInPart) {
+  try {
+    (void)ParseWholeValue(GetParam().text);
+    FAIL() << '"' << GetParam().text << "\" gave no error";
+  } catch (const errors::RunTimeError& error) {
+    EXPECT_EQ(error.Code(), errors::ErrorCode::TypeMismatch);
+    EXPECT_EQ(error.Number(), 13);
+    EXPECT_EQ(error.Description(), "Type mismatch");
+    EXPECT_EQ(error.Detail(), "The number, which is not a number.");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(NotANumber, ParseWholeValueRefusalTest,
+                         ::testing::Values(
+                             // No digit at all.
+                             RefusedCase{"Empty", ""}, RefusedCase{"OnlyBlanks", " \t\n"},
+                             RefusedCase{"Letters", "abc"}, RefusedCase{"LetterLForOne", "l0"},
+                             RefusedCase{"LoneSign", "-"}, RefusedCase{"LoneFullStop", "."},
+                             RefusedCase{"TwoSigns", "--5"}, RefusedCase{"PlusThenMinus", "+-5"},
+                             RefusedCase{"UnicodeMinus",
+                                         "\xE2\x88\x92"
+                                         "5"},
+                             RefusedCase{"NoBreakSpace",
+                                         "\xC2\xA0"
+                                         "5"},
+                             RefusedCase{"BasicHexPrefix", "&H10"}, RefusedCase{"Infinity", "inf"},
+                             RefusedCase{"NaN", "nan"},
+                             // Something after the number.
+                             RefusedCase{"TrailingLetters", "12abc"},
+                             RefusedCase{"SecondSign", "3-4"}, RefusedCase{"Comma", "1,5"},
+                             RefusedCase{"Underscore", "1_000"}, RefusedCase{"CHexPrefix", "0x10"},
+                             RefusedCase{"TwoFullStops", "1.2.3"},
+                             RefusedCase{"ExponentWithoutDigits", "7e"},
+                             RefusedCase{"DExponent", "1d3"}, RefusedCase{"CarriageReturn", "1\r2"},
+                             RefusedCase{"OverflowWithLetters", "40000abc"}),
+                         test_support::RowName());
+
+TEST(ParseWholeValueTest, OverflowsAsTheBoxDoes) {
+  for (const char* text : {"32768", "-32769", "32767.5", "1e400"}) {
+    try {
+      (void)ParseWholeValue(text);
+      ADD_FAILURE() << '"' << text << "\" gave no error";
+    } catch (const errors::RunTimeError& error) {
+      EXPECT_EQ(error.Code(), errors::ErrorCode::Overflow) << text;
+    }
+  }
+}
+
+TEST(ParseWholeValueTest, NamingPutsWhatWasGivenInPlaceOfTheNumber) {
+  const auto named = [](const char* text) {
+    try {
+      (void)ParseWholeValue(text);
+    } catch (const errors::RunTimeError& error) {
+      return editor::Naming(error, "SCL is given \"x\"").Detail();
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(named("12abc"), "SCL is given \"x\", which is not a number.");
+  EXPECT_EQ(named("40000"), "SCL is given \"x\", which is outside the range -32768 to 32767.");
+}
 
 TEST(ParseValueTest, AHundredThousandCharacterTextIsRead) {
   EXPECT_EQ(ParseValue("7" + std::string(99'999, 'x')), 7);

@@ -33,6 +33,7 @@ TEST_P(ErrorTableTest, GivesTheNumberAndDescriptionTheUserReads) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ErrorTableTest,
     ::testing::Values(TableRow{ErrorCode::Overflow, 6, "Overflow"},
+                      TableRow{ErrorCode::TypeMismatch, 13, "Type mismatch"},
                       TableRow{ErrorCode::FileNotFound, 53, "File not found"},
                       TableRow{ErrorCode::PathNotFound, 76, "Path not found"},
                       TableRow{ErrorCode::PermissionDenied, 70, "Permission denied"},

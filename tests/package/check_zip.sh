@@ -28,7 +28,7 @@ done
 # every file it names in the zip beside it.
 readme=$work/$folder/README.txt
 for words in 'settings-ini-editor.exe' 'settings-ini.exe show' 'What Save guards against' \
-  'Command Prompt' 'PowerShell' 'issue tracker'; do
+  'Command Prompt' 'PowerShell' 'Reporting a problem' 'whoever gave you'; do
   grep -qF "$words" "$readme" || fail "README.txt does not say \"$words\""
 done
 for words in 'scripts/' 'cmake' 'apt ' 'sudo' 'Debian' '```' ']('; do

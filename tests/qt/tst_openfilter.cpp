@@ -4,14 +4,22 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
 
 #include "editor/form_description.h"
 #include "qt/form1_window.h"
 #include "qt/qt_dialogs.h"
+#include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
 #include "support/temp_folder.h"
@@ -32,6 +40,18 @@ QStringList Listed(QFileDialog* dialog) {
   }
   names.sort();
   return names;
+}
+
+// Every file and folder under folder, however deep and hidden.
+QStringList EverythingUnder(const QString& folder) {
+  QStringList found;
+  QDirIterator entries(folder,
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) {
+    found << entries.next();
+  }
+  return found;
 }
 
 QStringList Sorted(QStringList names) {
@@ -113,6 +133,80 @@ class TestOpenFilter : public QObject {
     QCOMPARE(shownFilters, (QStringList{"Setting.ini", "All Files (*.*)"}));
     QCOMPARE(listedUnderTheGameFile, Sorted({"SETTINGS.INI", "Settings.ini", "settings.ini"}));
     QCOMPARE(listedUnderAllFiles, Sorted(kFiles));
+  }
+
+  // At its first size Qt's dialog shows each column, a file's type and date included, and each
+  // entry of its sidebar whole.
+  void realDialogFirstShowsItsColumnsAndSidebarWhole() {
+    test_support::TempFolder folder;
+    test_support::WriteBytes(folder / "settings.ini", {0x00});
+    QStringList cut;
+    QObject owner;
+    test_support::WhenModalShown<QFileDialog>(&owner, [&](QFileDialog* dialog) {
+      auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+      QVERIFY(files != nullptr && sidebar != nullptr);
+      QVERIFY(QTest::qWaitFor([&] { return Listed(dialog).size() == 1; }, kPatienceMs));
+      const QHeaderView* header = files->header();
+      int columns = 0;
+      for (int section = 0; section < header->count(); ++section) {
+        columns += header->sectionSize(section);
+        const QString title = header->model()->headerData(section, Qt::Horizontal).toString();
+        const QString text =
+            files->model()->index(0, section, files->rootIndex()).data().toString();
+        for (const QString& shown : {title, text}) {
+          if (files->fontMetrics().horizontalAdvance(shown) >= header->sectionSize(section)) {
+            cut << shown;
+          }
+        }
+      }
+      if (columns > files->viewport()->width()) {
+        cut << QStringLiteral("the columns, %1 pixels in %2")
+                   .arg(columns)
+                   .arg(files->viewport()->width());
+      }
+      for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+        if (sidebar->sizeHintForIndex(sidebar->model()->index(row, 0)).width() >
+            sidebar->viewport()->width()) {
+          cut << sidebar->model()->index(row, 0).data().toString();
+        }
+      }
+      dialog->reject();
+    });
+    (void)qt_front_end::SystemDialogs().ChooseFileToOpen(
+        nullptr, {QStringLiteral("All Files (*)")}, QString(),
+        QString::fromStdU16String(folder.Path().u16string()));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+  }
+
+  // The editor keeps nothing between runs: Qt's own dialog writes the folders it visited into
+  // Qt's settings in the home unless told not to. Each test process has a home of its own.
+  void loadThroughTheRealDialogLeavesNothingInTheHome() {
+    const QString home = QDir::homePath();
+    QVERIFY2(EverythingUnder(home).isEmpty(), qPrintable(EverythingUnder(home).join(' ')));
+    test_support::TempFolder folder;
+    const std::filesystem::path file = folder / "settings.ini";
+    test_support::WriteBytes(file, {0, 0, 7, 0});
+    test_support::ModalGuard guard;
+    test_support::TestDialogs dialogs;
+    QStringList reports;
+    dialogs.reportError = [&](QWidget*, const QString&, const QString& text) { reports << text; };
+    qt_front_end::Form1Window window(dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
+    test_support::WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      QVERIFY(test_support::Activate(dialog));
+      QTest::keyClicks(name, test_support::Native(file));
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(editor::ControlId::cmdLoad1)),
+                      Qt::LeftButton);
+    QVERIFY(!guard.fired);
+    QVERIFY(reports.isEmpty());
+    QCOMPARE(window.Form().FilePath(), file);
+    QVERIFY2(EverythingUnder(home).isEmpty(), qPrintable(EverythingUnder(home).join(' ')));
   }
 };
 

@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QInputDevice>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 #include <cstdlib>
+#include <utility>
 
 namespace test_support {
 
@@ -58,6 +60,15 @@ class SeatlessFocus final : public QObject {
 // What QTEST_MAIN does, on the offscreen platform and on Wayland alike.
 template <typename TestObject>
 int RunQtTest(int argc, char* argv[]) {
+  // A home of its own for each test process, so that whatever Qt's dialogs might keep there can
+  // reach no other test, and a test can see that nothing is left in it.
+  const QTemporaryDir home;
+  for (const auto& [variable, folder] :
+       {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+        std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_DATA_HOME", "/.local/share"},
+        std::pair{"XDG_STATE_HOME", "/.local/state"}}) {
+    qputenv(variable, (home.path() + QLatin1String(folder)).toLocal8Bit());
+  }
   QApplication app(argc, argv);
   QApplication::setAttribute(Qt::AA_Use96Dpi, true);
   const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
