@@ -72,10 +72,12 @@ WholeFileLock::WholeFileLock(const std::filesystem::path& file) {
       std::_Exit(1);
     }
     const char byte = 'l';
-    (void)::write(told[1], &byte, 1);
+    if (::write(told[1], &byte, 1) != 1) {
+      std::_Exit(1);
+    }
+    // Holds the lock until the parent closes its end, which ends this read.
     char ignored = 0;
-    (void)::read(release[0], &ignored, 1);
-    std::_Exit(0);
+    std::_Exit(::read(release[0], &ignored, 1) < 0 ? 1 : 0);
   }
   ::close(told[1]);
   ::close(release[0]);
