@@ -15,6 +15,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/start_xvfb.sh"
 # Starts the X server and points Wine at the prefix; DLL_OVERRIDES adds to Wine's DLL load order.
 start_wine_session() {
   start_xvfb "$work/xvfb.log"
-  export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+  export WINEPREFIX="$work/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
   export WINEDLLOVERRIDES="mscoree,mshtml=${DLL_OVERRIDES:+;$DLL_OVERRIDES}"
 }
