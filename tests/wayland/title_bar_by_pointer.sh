@@ -114,11 +114,12 @@ bar_y=$((top + 12))
 clicks=0 batch=()
 for ((px = width - 1; px >= 0; px--)); do
   left_out "$px" || batch+=("$px")
-  # Sixty-four clicks to one xdotool, then a look at the program.
+  # Sixty-four clicks to one xdotool, 30 ms apart as a quick hand clicks (xdotool's own pause after
+  # a click is 100 ms), then a look at the program.
   if [ ${#batch[@]} -eq 64 ] || { [ "$px" -eq 0 ] && [ ${#batch[@]} -gt 0 ]; }; then
     steps=()
     for point in "${batch[@]}"; do
-      steps+=(mousemove $((left + point)) "$bar_y" click 1)
+      steps+=(mousemove $((left + point)) "$bar_y" click --delay 30 1)
     done
     xdotool "${steps[@]}"
     through_to_the_program
