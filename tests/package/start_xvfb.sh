@@ -10,8 +10,11 @@ start_xvfb() {
   Xvfb -displayfd "$display_fd" -screen 0 "$screen" -nolisten tcp >"$log" 2>&1 &
   xvfb_pid=$!
   # Xvfb writes its display number once it takes connections, which on a busy machine takes a
-  # while.
-  wait_until --while "$xvfb_pid" read -r -t 0.1 -u "$display_fd" display || true
+  # while. Only a line already there is read: a read cut short by its time-out would keep the
+  # digits it had read, and the next one would find the bare end of the line.
+  if wait_until --while "$xvfb_pid" read -t 0 -u "$display_fd"; then
+    read -r -t 10 -u "$display_fd" display || display=
+  fi
   exec {display_fd}>&-
   [ -n "$display" ] || fail "Xvfb did not start: $(cat "$log")"
   export DISPLAY=":$display"
