@@ -23,8 +23,11 @@ while read -r line; do
     wanted=("${link_flags[@]}")
     linked=$((linked + 1))
   fi
+  # One word a line, and no pipe: grep -q stopping at the first match would leave printf writing
+  # to a closed pipe, a failure under pipefail when the machine is busy.
+  listed=$(printf '%s\n' "${words[@]}")
   for flag in "${wanted[@]}"; do
-    printf '%s\n' "${words[@]}" | grep -qxE -- "$flag" || fail "no $flag in: $line"
+    grep -qxE -- "$flag" <<<"$listed" || fail "no $flag in: $line"
   done
   # Options only: -isystem and -o repeat with a different folder after them.
   twice=$(printf '%s\n' "${words[@]}" | grep -E '^-[^-io]' | sort | uniq -d)

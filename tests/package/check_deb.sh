@@ -101,7 +101,7 @@ grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/"*.metain
 start_xvfb "$work/xvfb.log"
 "$work/root/usr/bin/settings-ini-editor" </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
-window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Settings\.ini Editor$' | head -1) ||
+window=$(wait_for_window '^Settings\.ini Editor$' "$app_pid") ||
   fail "the window did not appear: $(cat "$work/app.log")"
 xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "the window is not mapped"
 kill -0 "$app_pid" || fail "the editor exited"

@@ -71,6 +71,6 @@ done
 
 start_wine_session
 wine "$exe" </dev/null >"$work/app.log" 2>&1 &
-window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Settings\.ini Editor$' | head -1) ||
+window=$(wait_for_window '^Settings\.ini Editor$') ||
   fail "the window did not appear: $(cat "$work/app.log")"
 echo "the unzipped editor opened its window $window under Wine on display $DISPLAY"

@@ -15,6 +15,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/start_xvfb.sh"
 # Starts the X server and points Wine at the prefix; DLL_OVERRIDES adds to Wine's DLL load order.
 start_wine_session() {
   start_xvfb "$work/xvfb.log"
-  export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+  # A UTF-8 locale, as Wine makes file names through it, and the work folder for a home, into
+  # which Wine links the prefix's user folders.
+  export WINEPREFIX="$work/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8 HOME="$work"
   export WINEDLLOVERRIDES="mscoree,mshtml=${DLL_OVERRIDES:+;$DLL_OVERRIDES}"
 }

@@ -28,6 +28,12 @@ last_request() {
   grep -E -- "-> [a-z_]+[@#][0-9]+\.$1\(" "$2" | tail -1 | sed -E 's/.*\((.*)\).*/\1/; s/, / /g'
 }
 
+# Whether the protocol log shows the window's first configure answered and a frame committed after.
+shown() {
+  grep -A100 -- '-> xdg_surface[@#][0-9]*\.ack_configure' "$1" 2>/dev/null |
+    grep -q -- '-> wl_surface[@#][0-9]*\.commit()'
+}
+
 check() {
   local name=$1 weston_option=$2
   shift 2
@@ -36,13 +42,10 @@ check() {
   env "$@" WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland QT_IM_MODULE=none "$editor" 2>"$log" &
   editor_pid=$!
   # Shown once the window has answered its first configure and committed a frame after it.
-  local _
-  for _ in $(seq 600); do
-    grep -A100 -- '-> xdg_surface[@#][0-9]*\.ack_configure' "$log" 2>/dev/null |
-      grep -q -- '-> wl_surface[@#][0-9]*\.commit()' && break
-    kill -0 "$editor_pid" 2>/dev/null || fail "$name: the editor ended: $(tail -5 "$log")"
-    sleep 0.1
-  done
+  wait_until --while "$editor_pid" shown "$log" || {
+    ended "$editor_pid" && fail "$name: the editor ended: $(tail -5 "$log")"
+    fail "$name: the window was not shown: $(tail -5 "$log")"
+  }
   kill "$editor_pid"
   wait "$editor_pid" 2>/dev/null || true
   editor_pid=

@@ -27,16 +27,16 @@ trap finish EXIT
 
 # The log names an object xdg_surface@14 up to libwayland 1.22, xdg_surface#14 from 1.23.
 # Runs the editor until it has answered its first configure and committed a frame after it.
+committed_after_configure() {
+  grep -A100 -- '-> xdg_surface[@#][0-9]*\.ack_configure' "$1" 2>/dev/null |
+    grep -q -- '-> wl_surface[@#][0-9]*\.commit()'
+}
 run_editor() {
-  local log=$1 _
+  local log=$1
   env WAYLAND_DEBUG=1 QT_QPA_PLATFORM=wayland QT_IM_MODULE=none "$editor" 2>"$log" &
   editor_pid=$!
-  for _ in $(seq 600); do
-    grep -A100 -- '-> xdg_surface[@#][0-9]*\.ack_configure' "$log" 2>/dev/null |
-      grep -q -- '-> wl_surface[@#][0-9]*\.commit()' && break
-    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(tail -5 "$log")"
-    sleep 0.1
-  done
+  wait_until --while "$editor_pid" committed_after_configure "$log" ||
+    fail "the editor drew no frame after its first configure: $(tail -5 "$log")"
   kill "$editor_pid"
   wait "$editor_pid" 2>/dev/null || true
   editor_pid=

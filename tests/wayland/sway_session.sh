@@ -4,6 +4,8 @@
 # as the absolute path of its socket, as start_weston does; sets sway_pid. Sway refuses to run as
 # root: started by root, it runs as the unprivileged user nobody, so that a test that drops to
 # nobody can still connect. Calls the caller's fail when sway does not start. stop_sway ends it.
+# shellcheck source=../support/patience.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/patience.sh"
 start_sway() {
   local folder=$1
   local runtime=$folder/runtime as_owner=()
@@ -24,13 +26,8 @@ start_sway() {
     sway --config "$folder/config" </dev/null >"$folder/sway.out" 2>&1 &
   sway_pid=$!
   # Sway names its socket wayland-N, the first N free in its runtime folder: wayland-1 there.
-  local socket=$runtime/wayland-1 _
-  for _ in $(seq 600); do
-    [ -S "$socket" ] && break
-    kill -0 "$sway_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -S "$socket" ] || fail "sway did not start: $(cat "$folder/sway.out" 2>/dev/null)"
+  local socket=$runtime/wayland-1
+  wait_until --while "$sway_pid" test -S "$socket" || fail "sway did not start: $(cat "$folder/sway.out" 2>/dev/null)"
   export WAYLAND_DISPLAY=$socket
 }
 

@@ -46,13 +46,11 @@ editor_pid=$!
 
 # The log names an object xdg_surface@14 up to libwayland 1.22, xdg_surface#14 from 1.23.
 # Waits until the protocol log holds a line matching the pattern, at least count times.
+logged() { [ "$(grep -c -E -- "$1" "$log")" -ge "$2" ]; }
 wait_for() {
-  local pattern=$1 count=${2:-1} _
-  for _ in $(seq 300); do
-    [ "$(grep -c -E -- "$pattern" "$log")" -ge "$count" ] && return 0
-    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended: $(grep -m1 -i error "$log")"
-    sleep 0.1
-  done
+  local pattern=$1 count=${2:-1}
+  wait_until --while "$editor_pid" logged "$pattern" "$count" && return 0
+  ended "$editor_pid" && fail "the editor ended: $(grep -m1 -i error "$log")"
   fail "waited in vain for $pattern"
 }
 alive() {
@@ -132,11 +130,12 @@ bar_y=$((top + 12))
 clicks=0 batch=()
 for ((px = width - 1; px >= 0; px--)); do
   left_out "$px" || batch+=("$px")
-  # Sixty-four clicks to one xdotool, then a look at the program.
+  # Sixty-four clicks to one xdotool, 30 ms apart as a quick hand clicks (xdotool's own pause after
+  # a click is 100 ms), then a look at the program.
   if [ ${#batch[@]} -eq 64 ] || { [ "$px" -eq 0 ] && [ ${#batch[@]} -gt 0 ]; }; then
     steps=()
     for point in "${batch[@]}"; do
-      steps+=(mousemove $((left + point)) "$bar_y" click 1)
+      steps+=(mousemove $((left + point)) "$bar_y" click --delay 30 1)
     done
     xdotool "${steps[@]}"
     through_to_the_program
@@ -184,22 +183,16 @@ for drag in "shift 1" "none 2" "none 1"; do
   alive "after the drag $keys+button $button"
 done
 # A compositor that resizes the window anyway (Qt 6.8 takes the size) sees it go back to its own.
-for _ in $(seq 300); do
-  [ "$(geometry)" = "$start_geometry" ] && break
-  alive "while it goes back to its size"
-  sleep 0.1
-done
-[ "$(geometry)" = "$start_geometry" ] || fail "the window changed its geometry to $(geometry)"
+at_its_size() { [ "$(geometry)" = "$start_geometry" ]; }
+wait_until --while "$editor_pid" at_its_size || alive "while it goes back to its size"
+at_its_size || fail "the window changed its geometry to $(geometry)"
 echo "dragged with Weston's pointer bindings"
 
 # Save from the keyboard: five Shift+Tabs go from the first box up to Save.
 [ -z "$screenshot" ] || import -window root "$screenshot"
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
-for _ in $(seq 300); do
-  [ "$(od -An -tx1 -j2 -N2 "$file" | tr -d ' ')" = e110 ] && break
-  alive "while saving"
-  sleep 0.1
-done
-[ "$(od -An -tx1 -j2 -N2 "$file" | tr -d ' ')" = e110 ] || fail "Save did not write the typed 4321"
+saved() { [ "$(od -An -tx1 -j2 -N2 "$file" | tr -d ' ')" = e110 ]; }
+wait_until --while "$editor_pid" saved || alive "while saving"
+saved || fail "Save did not write the typed 4321"
 alive "after Save"
 echo "PASS: still running at $(geometry), no protocol error, and Save wrote the typed 4321"

@@ -5,6 +5,9 @@
 # its owner may enter; sets weston_pid. Weston runs as the unprivileged user nobody when started
 # by root, so that a test that drops to nobody can still connect. Calls the caller's fail when
 # Weston does not start. stop_weston ends it.
+# shellcheck source=../support/patience.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/patience.sh"
+
 start_weston() {
   local folder=$1
   shift
@@ -21,14 +24,8 @@ start_weston() {
     weston --no-config --idle-time=0 --socket="$socket" --log="$runtime/weston.log" "$@" \
     </dev/null >"$folder/weston.out" 2>&1 &
   weston_pid=$!
-  # The socket appears once Weston takes connections; waiting stops early only if Weston exits.
-  local _
-  for _ in $(seq 600); do
-    [ -S "$runtime/$socket" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -S "$runtime/$socket" ] ||
+  # The socket appears once Weston takes connections.
+  wait_until --while "$weston_pid" test -S "$runtime/$socket" ||
     fail "Weston did not start: $(cat "$folder/weston.out" "$runtime/weston.log" 2>/dev/null)"
   export WAYLAND_DISPLAY=$runtime/$socket
 }
@@ -39,6 +36,6 @@ stop_weston() {
   local pid=${1:-${weston_pid:-}}
   [ -n "$pid" ] || return 0
   kill "$pid" 2>/dev/null || true
-  timeout 60 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
+  wait_until ended "$pid" || kill -KILL "$pid" 2>/dev/null || true
   [ "$pid" != "${weston_pid:-}" ] || weston_pid=
 }
