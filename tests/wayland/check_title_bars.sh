@@ -27,9 +27,10 @@ trap finish EXIT
 
 # The log names an object xdg_surface@14 up to libwayland 1.22, xdg_surface#14 from 1.23.
 # Runs the editor until it has answered its first configure and committed a frame after it.
+# A here-string, not a pipe: grep -q leaving early would fail the pipe under pipefail.
 committed_after_configure() {
-  grep -A100 -- '-> xdg_surface[@#][0-9]*\.ack_configure' "$1" 2>/dev/null |
-    grep -q -- '-> wl_surface[@#][0-9]*\.commit()'
+  grep -q -- '-> wl_surface[@#][0-9]*\.commit()' \
+    <<<"$(grep -A100 -- '-> xdg_surface[@#][0-9]*\.ack_configure' "$1" 2>/dev/null)"
 }
 run_editor() {
   local log=$1
