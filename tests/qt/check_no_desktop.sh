@@ -14,6 +14,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=../package/start_xvfb.sh
+source "$(dirname "$0")/../package/start_xvfb.sh"
 # The first display number from $1 on that no X server here has taken.
 free_display() {
   local number=$1
@@ -53,26 +55,14 @@ for case in "${cases[@]}"; do
 done
 
 # With a desktop, the window opens, on the platform Qt picks and on X11 asked for by name.
-# An X server of its own on a display whose socket nobody else has left behind; it writes the
-# number once it takes connections.
-exec {ready}<> <(:)
-Xvfb ":$(free_display $((absent + 1)))" -displayfd "$ready" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-for _ in $(seq 120); do
-  read -r -t 1 -u "$ready" display && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-done
-exec {ready}>&-
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
+start_xvfb "$work/xvfb.log"
 for platform in '' xcb; do
   label=${platform:-the platform Qt picks}
   # Not the test's own platform (offscreen, in the sanitizer build).
   env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${platform:+QT_QPA_PLATFORM=$platform} "$editor" \
     </dev/null >"$work/app.log" 2>&1 &
   app_pid=$!
-  timeout 90 xdotool search --sync --onlyvisible --name '^Settings\.ini Editor$' >/dev/null ||
+  wait_for_window '^Settings\.ini Editor$' "$app_pid" >/dev/null ||
     fail "the window did not appear on $DISPLAY ($label): $(cat "$work/app.log" "$work/xvfb.log")"
   kill -0 "$app_pid" || fail "the editor exited on $DISPLAY ($label): $(cat "$work/app.log")"
   kill "$app_pid"
