@@ -85,8 +85,8 @@ class TestTitleBar : public QObject {
   // Once every call queued so far has run.
   static void RunQueuedCalls() {
     bool ran = false;
-    QMetaObject::invokeMethod(
-        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    const auto markRan = [&ran] { ran = true; };
+    QMetaObject::invokeMethod(qApp, markRan, Qt::QueuedConnection);
     QVERIFY(QTest::qWaitFor([&ran] { return ran; }, kPatienceMs));
   }
 
