@@ -56,6 +56,12 @@ done
 
 # With a desktop, the window opens, on the platform Qt picks and on X11 asked for by name.
 start_xvfb "$work/xvfb.log"
+# Under the sanitizers, a fault in the X11 keyboard library is not the editor's to find. Only
+# here: a suppressions file is read at every start, and one in a private checkout cannot be read
+# by the tests that run as nobody.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:suppressions=$(cd "$(dirname "$0")/../sanitizers" && pwd)/asan.supp"
+fi
 for platform in '' xcb; do
   label=${platform:-the platform Qt picks}
   # Not the test's own platform (offscreen, in the sanitizer build).

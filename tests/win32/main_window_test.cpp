@@ -201,6 +201,9 @@ TEST(FirstFocusTest, KeysTypedTheMomentTheWindowShowsLandInTheBottomBox) {
       keys.push_back(input);
     }
   }
+  // Wine 10 takes input only for the input desktop, and under Wine each test process has a
+  // desktop of its own (own_desktop.cpp); on Windows this desktop already is the input one.
+  ASSERT_NE(::SwitchDesktop(::GetThreadDesktop(::GetCurrentThreadId())), 0);
   ASSERT_EQ(::SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
   const HWND bottom = window.ControlHandle(ControlId::txtSLI);
   const ULONGLONG giveUp = ::GetTickCount64() + test_support::kPatienceMs;
