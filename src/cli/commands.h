@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "settings_file/records.h"
+
 // The settings-ini command line over the core: first what a command line asks for, then what
 // carrying it out prints and its exit status.
 namespace cli {
@@ -18,20 +20,20 @@ inline constexpr int kUsageError = 2;
 
 enum class CommandKind { Help, Version, Show, Get, Set };
 
-// One NAME=TEXT of set, the name in its long form.
+// One NAME=TEXT of set.
 struct Assignment {
-  std::string name;
+  const settings_file::RecordDescription* value = nullptr;
   std::string text;
   bool operator==(const Assignment&) const = default;
 };
 
-// A command line that names only known commands, options and names.
+// A command line that names only known commands, options and values.
 struct Command {
   CommandKind kind = CommandKind::Help;
-  std::string file = {};                     // show, get and set
-  bool json = false;                         // show
-  std::string name = {};                     // get, in its long form
-  std::vector<Assignment> assignments = {};  // set, in the order given
+  std::string file = {};                               // show, get and set
+  bool json = false;                                   // show
+  const settings_file::RecordDescription* value = {};  // get
+  std::vector<Assignment> assignments = {};            // set: at least one, in the order given
   bool operator==(const Command&) const = default;
 };
 
@@ -45,7 +47,8 @@ struct UsageError {
 // no file.
 [[nodiscard]] std::variant<Command, UsageError> Parse(std::span<const std::string> arguments);
 
-// Carries out a command; a failure of the file or of a value is an Outcome with its report.
+// Carries out a command as Parse gives it; a failure of the file or of a value is an Outcome with
+// its report.
 struct Outcome {
   int status = kSuccess;
   std::string out;  // results only
@@ -53,7 +56,8 @@ struct Outcome {
 };
 [[nodiscard]] Outcome Execute(const Command& command);
 
-// Parse, then Execute. Any failure, whatever its kind, is an Outcome with its report.
+// Parse, then Execute. Any failure, whatever its kind, memory running out included, is an Outcome
+// with its report.
 [[nodiscard]] Outcome Run(std::span<const std::string> arguments);
 
 // A usage error's Outcome: the reason on one line after "settings-ini: ", then the usage.

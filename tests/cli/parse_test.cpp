@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "cli/commands.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
+#include "settings_file/records.h"
 #include "support/lock_holders.h"
 #include "support/temp_folder.h"
 #include "usage_text.h"
@@ -50,18 +52,32 @@ Command Show(bool json = false) {
   return command;
 }
 
+// The value whose long name is name.
+const settings_file::RecordDescription* Value(const std::string& name) {
+  const settings_file::RecordDescription* value = settings_file::RecordNamed(name);
+  EXPECT_NE(value, nullptr) << name;
+  return value;
+}
+
 Command Get(const std::string& name) {
   Command command = Only(CommandKind::Get);
   command.file = "{file}";
-  command.name = name;
+  command.value = Value(name);
   return command;
 }
 
-Command Set(std::vector<Assignment> assignments) {
+// NAME=TEXT pairs, each name long.
+Command Set(const std::vector<std::pair<std::string, std::string>>& assignments) {
   Command command = Only(CommandKind::Set);
   command.file = "{file}";
-  command.assignments = std::move(assignments);
+  for (const auto& [name, text] : assignments) {
+    command.assignments.push_back({Value(name), text});
+  }
   return command;
+}
+
+std::string_view NameOf(const settings_file::RecordDescription* value) {
+  return value == nullptr ? "" : value->longName;
 }
 
 std::string Describe(const Parsed& parsed) {
@@ -72,9 +88,9 @@ std::string Describe(const Parsed& parsed) {
   }
   const auto& command = std::get<Command>(parsed);
   text << "command " << static_cast<int>(command.kind) << " file '" << command.file << "' json "
-       << command.json << " name '" << command.name << "'";
+       << command.json << " name '" << NameOf(command.value) << "'";
   for (const Assignment& assignment : command.assignments) {
-    text << " [" << assignment.name << "=" << assignment.text << "]";
+    text << " [" << NameOf(assignment.value) << "=" << assignment.text << "]";
   }
   return text.str();
 }
@@ -159,6 +175,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"HelpShort", {"-h"}, Only(CommandKind::Help)},
         ParseRow{"HelpAfterACommand", {"set", "--help"}, Only(CommandKind::Help)},
         ParseRow{"Version", {"--version"}, Only(CommandKind::Version)},
+        ParseRow{"HelpBeforeAnUnknownOption", {"--yaml", "show", "-h"}, Only(CommandKind::Help)},
+        ParseRow{
+            "TheFirstOfHelpAndVersionWins", {"--version", "--help"}, Only(CommandKind::Version)},
+        ParseRow{"JsonIsForShowAlone",
+                 {"get", "{file}", "SCL", "--json"},
+                 UsageError{"unknown option '--json'"}},
+        ParseRow{"ADashAloneIsAFile",
+                 {"get", "-", "SCL"},
+                 [] {
+                   Command command = Get("current-level");
+                   command.file = "-";
+                   return command;
+                 }()},
+        ParseRow{"OnlyAnOption", {"--json"}, UsageError{"no command given"}},
         ParseRow{"SetAnUnknownName",
                  {"set", "{file}", "STI=7", "lives=3"},
                  UsageError{"unknown name 'lives'"}},
@@ -211,33 +241,15 @@ TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out.rfind(kUsage, 0), 0U) << outcome.out;
-    for (const char* name :
-         {"main-timer-interval", "current-level", "max-tanks", "tanks-to-destroy",
-          "form4-timer-interval", "STI", "SCL", "SN", "SMT", "SLI"}) {
-      EXPECT_NE(outcome.out.find(name), std::string::npos) << name;
+    for (const char* line :
+         {"\n  main-timer-interval   STI   interval of main timer ('form1')\n",
+          "\n  current-level         SCL   current level\n",
+          "\n  max-tanks             SN    maximal number of tanks at the same time\n",
+          "\n  tanks-to-destroy      SMT   number of tanks to destroy\n",
+          "\n  form4-timer-interval  SLI   interval of timer on 'form4'\n"}) {
+      EXPECT_NE(outcome.out.find(line), std::string::npos) << line;
     }
   }
-}
-
-// A Command made by hand rather than by Parse is checked again before any file is touched.
-TEST(ExecuteTest, ACommandWithAnUnknownNameIsAUsageErrorAndTouchesNoFile) {
-  TempFolder folder;
-  test_support::WriteBytes(folder / "settings.ini", kFile);
-  Command get = Get("level");
-  get.file = settings_file::PathText(folder / "settings.ini");
-  Command set = Set({{"max-tanks", "1"}, {"lives", "3"}});
-  set.file = get.file;
-  Command empty = Set({});
-  empty.file = get.file;
-  for (const auto& [command, reason] : {std::pair{get, "unknown name 'level'"},
-                                        {set, "unknown name 'lives'"},
-                                        {empty, "missing NAME=TEXT"}}) {
-    const cli::Outcome outcome = cli::Execute(command);
-    EXPECT_EQ(outcome.status, cli::kUsageError);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, Usage(reason));
-  }
-  EXPECT_EQ(test_support::ReadBytes(folder / "settings.ini"), kFile);
 }
 
 // Who holds the lock while every command runs: another copy of this program writing, or another

@@ -1,0 +1,145 @@
+// Reading a settings-ini command line: which arguments are options, which command they ask for,
+// and why one cannot be carried out as written.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "cli/commands.h"
+#include "errors/run_time_error.h"
+#include "settings_file/records.h"
+
+namespace cli {
+
+namespace {
+
+using settings_file::RecordDescription;
+
+std::string Quoted(std::string_view text) { return errors::QuotedExcerpt(text, '\''); }
+
+// "-" alone is a file name, as it is to most programs.
+bool LooksLikeAnOption(std::string_view argument) {
+  return argument.size() > 1 && argument.starts_with('-');
+}
+
+UsageError NotTaken(std::string_view argument) {
+  return {(LooksLikeAnOption(argument) ? "unknown option " : "unexpected argument ") +
+          Quoted(argument)};
+}
+
+UsageError UnknownName(std::string_view name) { return {"unknown name " + Quoted(name)}; }
+
+// The arguments that are not options, in the order given: every one after the first "--" and
+// those before it that do not look like an option.
+struct Arguments {
+  std::optional<CommandKind> asked;  // --help or --version, whichever came first
+  bool json = false;
+  std::optional<UsageError> unknownOption;  // the first
+  std::vector<std::string_view> operands;
+};
+
+Arguments Sorted(std::span<const std::string> arguments) {
+  Arguments sorted;
+  bool endOfOptions = false;
+  for (const std::string& argument : arguments) {
+    if (endOfOptions || !LooksLikeAnOption(argument)) {
+      sorted.operands.emplace_back(argument);
+    } else if (argument == "--") {
+      endOfOptions = true;
+    } else if (argument == "-h" || argument == "--help") {
+      sorted.asked = sorted.asked.value_or(CommandKind::Help);
+    } else if (argument == "--version") {
+      sorted.asked = sorted.asked.value_or(CommandKind::Version);
+    } else if (argument == "--json") {
+      sorted.json = true;
+    } else if (!sorted.unknownOption) {
+      sorted.unknownOption = NotTaken(argument);
+    }
+  }
+  return sorted;
+}
+
+std::variant<Command, UsageError> Get(Command command, std::span<const std::string_view> rest) {
+  if (rest.empty()) {
+    return UsageError{"missing NAME"};
+  }
+  if (rest.size() > 1) {
+    return NotTaken(rest.back());
+  }
+  command.value = settings_file::RecordNamed(rest.front());
+  if (command.value == nullptr) {
+    return UnknownName(rest.front());
+  }
+  return command;
+}
+
+std::variant<Command, UsageError> Set(Command command, std::span<const std::string_view> rest) {
+  if (rest.empty()) {
+    return UsageError{"missing NAME=TEXT"};
+  }
+  for (const std::string_view argument : rest) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string_view::npos) {
+      return UsageError{Quoted(argument) + " has no '=': write NAME=TEXT"};
+    }
+    const RecordDescription* value = settings_file::RecordNamed(argument.substr(0, equals));
+    if (value == nullptr) {
+      return UnknownName(argument.substr(0, equals));
+    }
+    command.assignments.push_back({value, std::string(argument.substr(equals + 1))});
+  }
+  return command;
+}
+
+}  // namespace
+
+std::variant<Command, UsageError> Parse(std::span<const std::string> arguments) {
+  const Arguments sorted = Sorted(arguments);
+  if (sorted.asked) {
+    return Command{.kind = *sorted.asked};
+  }
+  if (sorted.unknownOption) {
+    return *sorted.unknownOption;
+  }
+  if (sorted.operands.empty()) {
+    return UsageError{"no command given"};
+  }
+  const std::string_view name = sorted.operands.front();
+  Command command;
+  if (name == "show") {
+    command.kind = CommandKind::Show;
+  } else if (name == "get") {
+    command.kind = CommandKind::Get;
+  } else if (name == "set") {
+    command.kind = CommandKind::Set;
+  } else {
+    return UsageError{"unknown command " + Quoted(name)};
+  }
+  if (sorted.json && command.kind != CommandKind::Show) {
+    return NotTaken("--json");
+  }
+  command.json = sorted.json;
+  const std::span<const std::string_view> operands(sorted.operands);
+  if (operands.size() < 2) {
+    return UsageError{"missing FILE"};
+  }
+  command.file = operands[1];
+  const std::span<const std::string_view> rest = operands.subspan(2);
+  switch (command.kind) {
+    case CommandKind::Get:
+      return Get(std::move(command), rest);
+    case CommandKind::Set:
+      return Set(std::move(command), rest);
+    default:
+      if (!rest.empty()) {
+        return NotTaken(rest.back());
+      }
+      return command;
+  }
+}
+
+}  // namespace cli
