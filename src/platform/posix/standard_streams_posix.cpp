@@ -1,10 +1,3 @@
-#include "cli/standard_streams.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "platform/windows/wide_text.h"
-#else
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,45 +6,13 @@
 #include <csignal>
 #include <ctime>
 #include <system_error>
-#endif
+
+#include "cli/standard_streams.h"
 
 namespace cli {
 
 namespace {
 
-#ifdef _WIN32
-std::optional<std::string> WriteAll(DWORD which, std::string_view text) {
-  if (text.empty()) {
-    return std::nullopt;
-  }
-  const HANDLE handle = ::GetStdHandle(which);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-    return platform::SystemErrorText(ERROR_INVALID_HANDLE);
-  }
-  DWORD mode = 0;
-  if (::GetConsoleMode(handle, &mode)) {
-    // A console shows UTF-16, whatever its code page.
-    const std::wstring wide = platform::Wide(text);
-    DWORD written = 0;
-    if (::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ==
-        0) {
-      return platform::SystemErrorText(::GetLastError());
-    }
-    return std::nullopt;
-  }
-  while (!text.empty()) {
-    DWORD written = 0;
-    if (::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) == 0) {
-      return platform::SystemErrorText(::GetLastError());
-    }
-    if (written == 0) {
-      return platform::SystemErrorText(ERROR_WRITE_FAULT);
-    }
-    text.remove_prefix(written);
-  }
-  return std::nullopt;
-}
-#else
 // Which standard streams were closed when the program started; the null device stands in their
 // place.
 std::array<bool, 3> g_closedAtStart{};
@@ -109,19 +70,9 @@ std::optional<std::string> WriteAll(int fd, std::string_view text) {
   }
   return std::nullopt;
 }
-#endif
 
 }  // namespace
 
-#ifdef _WIN32
-std::optional<std::string> WriteStandardOutput(std::string_view text) {
-  return WriteAll(STD_OUTPUT_HANDLE, text);
-}
-std::optional<std::string> WriteStandardError(std::string_view text) {
-  return WriteAll(STD_ERROR_HANDLE, text);
-}
-bool OpenMissingStandardStreams() { return true; }
-#else
 std::optional<std::string> WriteStandardOutput(std::string_view text) {
   return WriteAll(STDOUT_FILENO, text);
 }
@@ -142,6 +93,5 @@ bool OpenMissingStandardStreams() {
   }
   return true;
 }
-#endif
 
 }  // namespace cli
