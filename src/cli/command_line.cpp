@@ -33,13 +33,13 @@ UsageError NotTaken(std::string_view argument) {
 
 UsageError UnknownName(std::string_view name) { return {"unknown name " + Quoted(name)}; }
 
-// The arguments that are not options, in the order given: every one after the first "--" and
-// those before it that do not look like an option.
+// A command line sorted into its options and its operands. An option may stand anywhere before
+// the first "--"; after it, every argument is an operand.
 struct Arguments {
   std::optional<CommandKind> asked;  // --help or --version, whichever came first
   bool json = false;
   std::optional<UsageError> unknownOption;  // the first
-  std::vector<std::string_view> operands;
+  std::vector<std::string_view> operands;   // in the order given
 };
 
 Arguments Sorted(std::span<const std::string> arguments) {
