@@ -14,7 +14,6 @@
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
-#include "settings_file/existing_settings.h"
 #include "settings_file/records.h"
 #include "settings_file/settings_file.h"
 #ifdef _WIN32
@@ -284,20 +283,26 @@ Outcome ExecuteOrThrow(const Command& command) {
     case CommandKind::Version:
       return {kSuccess, std::string(kVersion) + "\n", ""};
     case CommandKind::Show: {
-      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(command.file));
+      const SettingsValues values =
+          settings_file::ReadSettings(PathOf(command.file), settings_file::OpenMode::ReadExisting);
       return {kSuccess, command.json ? ShowJson(values) : ShowLines(values), ""};
     }
     case CommandKind::Get: {
       const RecordDescription& value = Named(command.name);
-      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(command.file));
+      const SettingsValues values =
+          settings_file::ReadSettings(PathOf(command.file), settings_file::OpenMode::ReadExisting);
       return {kSuccess, editor::FormatValue(values.*value.field) + "\n", ""};
     }
-    case CommandKind::Set:
+    case CommandKind::Set: {
       if (command.assignments.empty()) {
         throw CommandLineError("missing NAME=TEXT");
       }
-      settings_file::WriteRecords(PathOf(command.file), RecordValues(command.assignments));
+      settings_file::SettingsFile file(PathOf(command.file),
+                                       settings_file::OpenMode::WriteExisting);
+      file.Write(RecordValues(command.assignments));
+      file.Close();
       return {};
+    }
   }
   throw CommandLineError("no command given");
 }

@@ -1,7 +1,5 @@
 // The calls for a file that must already be there: reading it, and writing a chosen subset of
 // the records.
-#include "settings_file/existing_settings.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +12,7 @@
 #include "errors/run_time_error.h"
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
+#include "support/settings_files.h"
 #include "support/system_reasons.h"
 #include "support/temp_folder.h"
 
@@ -37,7 +36,7 @@ class WriteRecordsTest : public ::testing::Test {
 TEST_F(WriteRecordsTest, WritesOnlyTheRecordsNamedTheLastValueWinning) {
   WriteBytes(file, Bytes(20, 0xAA));
   const std::array records{RecordValue{7, 5}, RecordValue{3, -1}, RecordValue{7, 258}};
-  settings_file::WriteRecords(file, records);
+  test_support::SetRecords(file, records);
   Bytes expected(20, 0xAA);
   expected[4] = 0xFF;
   expected[5] = 0xFF;
@@ -49,7 +48,7 @@ TEST_F(WriteRecordsTest, WritesOnlyTheRecordsNamedTheLastValueWinning) {
 TEST_F(WriteRecordsTest, ARecordPastTheEndOfAShortFileFillsTheGapWithZeros) {
   WriteBytes(file, {0x11, 0x22, 0x33});
   const std::array records{RecordValue{5, 0x0102}};
-  settings_file::WriteRecords(file, records);
+  test_support::SetRecords(file, records);
   EXPECT_EQ(ReadBytes(file), (Bytes{0x11, 0x22, 0x33, 0, 0, 0, 0, 0, 0x02, 0x01}));
 }
 
@@ -57,22 +56,24 @@ TEST_F(WriteRecordsTest, ARecordOutsideTheFiveIsRefusedBeforeAnythingIsWritten) 
   WriteBytes(file, Bytes(20, 0xAA));
   for (const int record : {0, 1, 4, 8, -3}) {
     const std::array records{RecordValue{2, 1}, RecordValue{record, 1}};
-    EXPECT_THROW(settings_file::WriteRecords(file, records), std::invalid_argument) << record;
+    EXPECT_THROW(test_support::SetRecords(file, records), std::invalid_argument) << record;
   }
   EXPECT_EQ(ReadBytes(file), Bytes(20, 0xAA));
 }
 
 TEST_F(WriteRecordsTest, AMissingFileIsNotFoundAndNotCreated) {
   const std::array records{RecordValue{2, 1}};
-  EXPECT_THROW(settings_file::WriteRecords(file, records), RunTimeError);
-  EXPECT_THROW((void)settings_file::ReadExistingSettings(file), RunTimeError);
+  EXPECT_THROW(test_support::SetRecords(file, records), RunTimeError);
+  EXPECT_THROW((void)settings_file::ReadSettings(file, settings_file::OpenMode::ReadExisting),
+               RunTimeError);
   EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(WriteRecordsTest, ReadingAnExistingFileLeavesItsBytesAndLength) {
   const Bytes shortFile{0, 0, 0xFB, 0xFF, 0x78};
   WriteBytes(file, shortFile);
-  const settings_file::SettingsValues values = settings_file::ReadExistingSettings(file);
+  const settings_file::SettingsValues values =
+      settings_file::ReadSettings(file, settings_file::OpenMode::ReadExisting);
   EXPECT_EQ(values.STI, -5);
   EXPECT_EQ(values.SCL, 0x78);  // record 3 keeps the one byte it has, as its low byte
   EXPECT_EQ(ReadBytes(file), shortFile);
@@ -102,10 +103,10 @@ TEST_P(DeviceTest, IsRefusedByEveryReadAndWrite) {
   const std::array records{RecordValue{2, 1}, RecordValue{7, 1}};
   const settings_file::SettingsValues values{1, 2, 3, 4, 5};
   const std::array<std::function<void()>, 4> operations{
-      [&] { settings_file::WriteRecords(path, records); },
+      [&] { test_support::SetRecords(path, records); },
       [&] { settings_file::WriteSettings(path, values); },
       [&] { (void)settings_file::ReadSettings(path); },
-      [&] { (void)settings_file::ReadExistingSettings(path); }};
+      [&] { (void)settings_file::ReadSettings(path, settings_file::OpenMode::ReadExisting); }};
   for (std::size_t i = 0; i < operations.size(); ++i) {
     try {
       operations[i]();
@@ -139,13 +140,15 @@ TEST_F(WriteRecordsTest, AReadOnlyFileCanBeReadButNotWrittenByAnUnprivilegedUser
   const Bytes original{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   WriteBytes(file, original);
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(test_support::RunAsNobody(
-                [&] { return static_cast<int>(settings_file::ReadExistingSettings(file).STI); }),
+  EXPECT_EQ(test_support::RunAsNobody([&] {
+              return static_cast<int>(
+                  settings_file::ReadSettings(file, settings_file::OpenMode::ReadExisting).STI);
+            }),
             42);
   EXPECT_EQ(test_support::RunAsNobody([&] {
               try {
                 const std::array records{RecordValue{2, 1}};
-                settings_file::WriteRecords(file, records);
+                test_support::SetRecords(file, records);
               } catch (const RunTimeError& error) {
                 return error.Number();
               }

@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/failing_record_file.h"
+#include "support/settings_files.h"
 #include "support/system_reasons.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
@@ -77,18 +77,18 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const fs::path& 
 using test_support::kNoSuchFile;
 using test_support::kNoSuchFolder;
 
-constexpr std::array kModes{OpenMode::Load, OpenMode::WriteAnew, OpenMode::UpdateExisting,
-                            OpenMode::ViewExisting};
+constexpr std::array kModes{OpenMode::ReadOrCreate, OpenMode::WriteOrCreate,
+                            OpenMode::WriteExisting, OpenMode::ReadExisting};
 
 std::string ModeName(OpenMode mode) {
   switch (mode) {
-    case OpenMode::Load:
+    case OpenMode::ReadOrCreate:
       return "Load";
-    case OpenMode::WriteAnew:
+    case OpenMode::WriteOrCreate:
       return "WriteAnew";
-    case OpenMode::UpdateExisting:
+    case OpenMode::WriteExisting:
       return "UpdateExisting";
-    case OpenMode::ViewExisting:
+    case OpenMode::ReadExisting:
       return "ViewExisting";
   }
   return "Other";
@@ -98,17 +98,17 @@ std::string ModeName(OpenMode mode) {
 void CallOpeningIn(OpenMode mode, const fs::path& path) {
   const std::array records{RecordValue{2, 1}};
   switch (mode) {
-    case OpenMode::Load:
+    case OpenMode::ReadOrCreate:
       (void)ReadSettings(path);
       return;
-    case OpenMode::WriteAnew:
+    case OpenMode::WriteOrCreate:
       WriteSettings(path, {});
       return;
-    case OpenMode::UpdateExisting:
-      settings_file::WriteRecords(path, records);
+    case OpenMode::WriteExisting:
+      test_support::SetRecords(path, records);
       return;
-    case OpenMode::ViewExisting:
-      (void)settings_file::ReadExistingSettings(path);
+    case OpenMode::ReadExisting:
+      (void)settings_file::ReadSettings(path, settings_file::OpenMode::ReadExisting);
       return;
   }
 }
@@ -292,7 +292,7 @@ TEST_P(CreatingOpenTest, MakesAMissingFileEmptyAndItsCallMakesOneToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CreatingOpenTest,
-                         ::testing::Values(OpenMode::Load, OpenMode::WriteAnew),
+                         ::testing::Values(OpenMode::ReadOrCreate, OpenMode::WriteOrCreate),
                          [](const auto& row) { return ModeName(row.param); });
 
 class FileFailureTest : public ::testing::Test {
@@ -430,7 +430,7 @@ TEST(RecordRulesTest, TransfersGoInAscendingRecordOrderAndAWriteIsFlushed) {
   const std::vector<std::uint64_t> offsets{2, 4, 8, 10, 12};
   EXPECT_EQ(file.reads, offsets);
   file.reads.clear();
-  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive));
+  settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
   EXPECT_EQ(file.reads, offsets) << "the present bytes, to put back should a write fail";
   EXPECT_EQ(file.writes, offsets);
   EXPECT_TRUE(file.flushed);
@@ -443,7 +443,7 @@ TEST(RecordRulesTest, EveryFailingStepIsPassedOnNeverSwallowed) {
     EXPECT_THROW(
         {
           (void)settings_file::ReadSettingsFrom(file);
-          (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+          settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
         },
         RunTimeError);
     if (step == FailingFile::Step::ShortWrite) {
