@@ -83,13 +83,13 @@ constexpr std::array kModes{OpenMode::ReadOrCreate, OpenMode::WriteOrCreate,
 std::string ModeName(OpenMode mode) {
   switch (mode) {
     case OpenMode::ReadOrCreate:
-      return "Load";
+      return "ReadOrCreate";
     case OpenMode::WriteOrCreate:
-      return "WriteAnew";
+      return "WriteOrCreate";
     case OpenMode::WriteExisting:
-      return "UpdateExisting";
+      return "WriteExisting";
     case OpenMode::ReadExisting:
-      return "ViewExisting";
+      return "ReadExisting";
   }
   return "Other";
 }
@@ -146,9 +146,25 @@ const std::vector<Situation>& Situations() {
 #else
       {"Device", [](const TempFolder&) { return fs::path("/dev/zero"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
+      {"NullDevice", [](const TempFolder&) { return fs::path("/dev/null"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+      {"FullDevice", [](const TempFolder&) { return fs::path("/dev/full"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+      // A terminal that is not the program's own cannot even be opened, so it is refused by its
+      // type alone.
+      {"Terminal", [](const TempFolder&) { return fs::path("/dev/tty"); }, ErrorCode::DeviceIoError,
+       "Not a regular file", false},
+      {"PseudoTerminalMaster", [](const TempFolder&) { return fs::path("/dev/ptmx"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
       {"LinkToADevice",
        [](const TempFolder& f) {
          fs::create_symlink("/dev/zero", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+      {"LinkToTheNullDevice",
+       [](const TempFolder& f) {
+         fs::create_symlink("/dev/null", f / "settings.ini");
          return f / "settings.ini";
        },
        ErrorCode::DeviceIoError, "Not a regular file", false},
@@ -195,12 +211,16 @@ TEST_P(OpenTest, RefusesWhatIsNoFileToEditAndChangesNothingThere) {
   const fs::path path = situation.make(folder);
   const auto before = TypeAt(path);
   const auto folderBefore = TypeAt(path.parent_path());
+  const fs::path linkedBefore = before == fs::file_type::symlink ? fs::read_symlink(path) : "";
   const std::array<std::function<void()>, 2> attempts{
       [&] { settings_file::OpenRecordFile(path, mode)->Close(); },
       [&] { CallOpeningIn(mode, path); }};
   for (const auto& attempt : attempts) {
     ExpectFileError(ErrorOf(attempt), situation.code, path, situation.reason);
     EXPECT_EQ(TypeAt(path), before) << "the open changed what stands there";
+    if (before == fs::file_type::symlink) {
+      EXPECT_EQ(fs::read_symlink(path), linkedBefore);
+    }
     EXPECT_EQ(TypeAt(path.parent_path()), folderBefore) << "the open made the folder";
     EXPECT_FALSE(fs::exists(folder / "target.ini"));
   }
@@ -222,6 +242,60 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenTest, ::testing::ValuesIn(RefusingCases()),
                          [](const ::testing::TestParamInfo<OpenCase>& row) {
                            return ModeName(row.param.mode) + Situations()[row.param.situation].name;
                          });
+
+// A read-only file, by its permissions or its attribute: the modes that read give its values, the
+// ones that write are refused and change no byte. Permissions hold only for an unprivileged user,
+// so as root each attempt runs as nobody; Wine enforces the attribute through the file's Unix
+// mode, so CTest runs Wine without privilege.
+class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode> {
+ protected:
+  void SetUp() override {
+    WriteBytes(file, kHeld);
+#ifdef _WIN32
+    ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+#else
+    test_support::OpenUpForNobody(folder.Path());
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
+  }
+
+  // The record 2 the file holds, or the error number a write was refused with.
+  [[nodiscard]] int Attempt() const {
+    const auto attempt = [this] {
+      try {
+        if (settings_file::RulesOf(GetParam()).locksForWriting) {
+          CallOpeningIn(GetParam(), file);
+          return 0;
+        }
+        return static_cast<int>(ReadSettings(file, GetParam()).STI);
+      } catch (const RunTimeError& error) {
+#ifdef _WIN32
+        EXPECT_EQ(error.Detail(), "\"" + settings_file::PathText(file) +
+                                      "\": " + platform::SystemErrorText(ERROR_ACCESS_DENIED));
+#endif
+        return error.Number();
+      }
+    };
+#ifdef _WIN32
+    return attempt();
+#else
+    return RunAsNobody(attempt);
+#endif
+  }
+
+  static inline const Bytes kHeld{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(ReadOnlyFileTest, IsReadButNeverWritten) {
+  const int permissionDenied = 70;
+  EXPECT_EQ(Attempt(), settings_file::RulesOf(GetParam()).locksForWriting ? permissionDenied : 42);
+  EXPECT_EQ(ReadBytes(file), kHeld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlyFileTest, ::testing::ValuesIn(kModes),
+                         [](const auto& row) { return ModeName(row.param); });
 
 #ifndef _WIN32
 // Whether a thread is asleep inside the system's open, as at a FIFO that no one reads.
@@ -321,17 +395,6 @@ int ResultCode(const std::function<void()>& operation) {
   return 0;
 }
 
-TEST_F(PermissionTest, AReadOnlyFileCanBeReadButNotWritten) {
-  WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  fs::permissions(file, fs::perms::all ^ fs::perms::owner_write ^ fs::perms::group_write ^
-                            fs::perms::others_write);
-  EXPECT_EQ(RunAsNobody([&] { return ReadSettings(file).STI; }), 42);
-  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
-  EXPECT_EQ(RunAsNobody([&] { return ResultCode(write); }),
-            static_cast<int>(ErrorCode::PermissionDenied) + 1);
-  EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
 TEST_F(PermissionTest, AFileWithoutReadPermissionIsPermissionDenied) {
   fs::permissions(file, fs::perms::owner_write);
   EXPECT_EQ(RunAsNobody([&] { return ResultCode([&] { (void)ReadSettings(file); }); }),
@@ -395,17 +458,6 @@ TEST_F(FileFailureTest, TheGameMayKeepTheFileOpenForAnythingWhileTheEditorWorks)
   ASSERT_TRUE(game.HasOpened());
   WriteSettings(file, {1, 2, 3, 4, 5});
   EXPECT_EQ(ReadSettings(file).SLI, 5);
-}
-
-// Wine enforces the attribute through the file's Unix mode, so CTest runs Wine without privilege.
-TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
-  WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
-  EXPECT_EQ(ReadSettings(file).STI, 42);
-  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
-  ExpectFileError(ErrorOf(write), ErrorCode::PermissionDenied, file,
-                  platform::SystemErrorText(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
