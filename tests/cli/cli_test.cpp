@@ -421,12 +421,7 @@ class ReadOnlyTest : public ::testing::Test {
   fs::path file = folder / "settings.ini";
   void SetUp() override {
     WriteBytes(file, kFile);
-#ifdef _WIN32
-    ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
-#else
-    test_support::OpenUpForNobody(folder.Path());
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-#endif
+    test_support::MakeFileReadOnly(file);
   }
 };
 

@@ -251,12 +251,7 @@ class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode> {
  protected:
   void SetUp() override {
     WriteBytes(file, kHeld);
-#ifdef _WIN32
-    ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
-#else
-    test_support::OpenUpForNobody(folder.Path());
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-#endif
+    test_support::MakeFileReadOnly(file);
   }
 
   // The record 2 the file holds, or the error number a write was refused with.
