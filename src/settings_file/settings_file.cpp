@@ -253,14 +253,16 @@ void WriteLockedRecordsWhole(RecordFile& file, const std::filesystem::path& path
 
 SettingsFile::SettingsFile(const std::filesystem::path& path, OpenMode mode,
                            const RecordFileOpener& open)
-    : m_path(path), m_file(open(path, mode)) {
-  LockFor(RulesOf(mode).locksForWriting ? LockUse::Writing : LockUse::Reading, *m_file,
-          OpenedPath());
+    : m_path(path), m_file(open(path, mode)), m_lockedForWriting(RulesOf(mode).locksForWriting) {
+  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, OpenedPath());
 }
 
 SettingsValues SettingsFile::Read() { return ReadSettingsFrom(*m_file); }
 
 void SettingsFile::Write(std::span<const RecordValue> records) {
+  if (!m_lockedForWriting) {
+    throw std::logic_error("a settings file opened for reading is written");
+  }
   WriteLockedRecordsWhole(*m_file, m_path, records);
 }
 

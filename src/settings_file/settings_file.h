@@ -42,9 +42,9 @@ class SettingsFile {
   // The five values as the file holds them; bytes past its end read as 0.
   [[nodiscard]] SettingsValues Read();
   // Writes records whole or not at all, the last value given for a record winning, and changes no
-  // other byte; a short file is first grown, filling any gap with zeros. Only for a file opened by
-  // a mode that writes, which holds the lock for writing. Throws std::invalid_argument, before
-  // anything is written, for a record other than the five.
+  // other byte; a short file is first grown, filling any gap with zeros. Throws std::logic_error
+  // for a file opened by a mode that only reads, which holds the lock shared, and
+  // std::invalid_argument for a record other than the five, before anything is written.
   void Write(std::span<const RecordValue> records);
   void Write(const SettingsValues& values);
   // Releases the lock and reports what closing the file reports.
@@ -56,6 +56,7 @@ class SettingsFile {
  private:
   std::filesystem::path m_path;
   std::unique_ptr<RecordFile> m_file;
+  bool m_lockedForWriting;
 };
 
 // Reads the five values, by default creating a missing file empty and opening a read-only one for

@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,10 @@ TEST_P(HeldLockTest, IsTakenOnOpeningBeforeAnythingIsReadAndOnceForTheWholeComma
     held.file.Write(kAllFive);
     EXPECT_EQ(std::count(held.memory->steps.begin(), held.memory->steps.end(), "lock"), 1);
     EXPECT_EQ(held.memory->bytes, AllFiveIn(Bytes(20, 0xEE)));
+  } else {
+    EXPECT_THROW(held.file.Write(kAllFive), std::logic_error) << "a write under a shared lock";
+    EXPECT_FALSE(AnyWrite(held.memory->steps));
+    EXPECT_EQ(held.memory->bytes, Bytes(20, 0xEE));
   }
 }
 
