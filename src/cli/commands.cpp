@@ -11,7 +11,6 @@
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
-#include "settings_file/existing_settings.h"
 #include "settings_file/records.h"
 #include "settings_file/settings_file.h"
 
@@ -127,16 +126,22 @@ Outcome ExecuteOrThrow(const Command& command) {
     case CommandKind::Version:
       return {kSuccess, std::string(kVersion) + "\n", ""};
     case CommandKind::Show: {
-      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(command.file));
+      const SettingsValues values =
+          settings_file::ReadSettings(PathOf(command.file), settings_file::OpenMode::ReadExisting);
       return {kSuccess, command.json ? ShowJson(values) : ShowLines(values), ""};
     }
     case CommandKind::Get: {
-      const SettingsValues values = settings_file::ReadExistingSettings(PathOf(command.file));
+      const SettingsValues values =
+          settings_file::ReadSettings(PathOf(command.file), settings_file::OpenMode::ReadExisting);
       return {kSuccess, editor::FormatValue(values.*command.value->field) + "\n", ""};
     }
-    case CommandKind::Set:
-      settings_file::WriteRecords(PathOf(command.file), RecordValues(command.assignments));
+    case CommandKind::Set: {
+      settings_file::SettingsFile file(PathOf(command.file),
+                                       settings_file::OpenMode::WriteExisting);
+      file.Write(RecordValues(command.assignments));
+      file.Close();
       return {};
+    }
   }
   return UsageFailure({"no command given"});
 }

@@ -6,7 +6,6 @@
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
-#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
 #include "settings_file/records.h"
 #include "settings_file/settings_file.h"
@@ -96,7 +95,9 @@ void Form1::Load() {
     return;
   }
   SettingsValues read;
-  if (!CompletedElseReported(m_view, [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
+  if (!CompletedElseReported(m_view, [&] {
+        read = settings_file::ReadSettings(chosen, settings_file::OpenMode::ReadOrCreate, m_open);
+      })) {
     return;
   }
   // Taken only once the file has been read, so a failed Load never points Save at a file whose
@@ -116,35 +117,25 @@ void Form1::ShowReadValues(const SettingsValues& values) {
   m_baseSaved = false;
 }
 
-bool Form1::WriteValuesAndClose(settings_file::RecordFile& file,
-                                const settings_file::WriteCheck& check) {
-  bool checked = false;
-  bool written = false;
+void Form1::WriteValuesAndClose(settings_file::SettingsFile& file) {
   try {
-    written = settings_file::WriteRecordsWhole(
-        file, m_filePath, settings_file::RecordValuesOf(m_values),
-        [&](settings_file::RecordFile& locked) { return checked = !check || check(locked); });
+    file.Write(m_values);
     file.Close();
   } catch (...) {
-    // Once past the check the editor no longer knows what the file holds: the old values put
+    // Once writing has begun the editor no longer knows what the file holds: the old values put
     // back, or the new ones if even that failed. The next Save then writes without asking.
-    if (checked) {
-      m_base.reset();
-    }
+    m_base.reset();
     throw;
   }
-  if (written) {
-    m_base = m_values;
-    m_baseSaved = true;
-  }
-  return written;
+  m_base = m_values;
+  m_baseSaved = true;
 }
 
 void Form1::WriteAnew() {
   // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
   CompletedElseReported(m_view, [&] {
-    const auto file = m_open(m_filePath, settings_file::OpenMode::WriteAnew);
-    (void)WriteValuesAndClose(*file, nullptr);
+    settings_file::SettingsFile file(m_filePath, settings_file::OpenMode::WriteOrCreate, m_open);
+    WriteValuesAndClose(file);
   });
 }
 
@@ -152,19 +143,21 @@ void Form1::Save() {
   if (!m_saveEnabled || !ConvertBoxes()) {
     return;
   }
-  std::unique_ptr<settings_file::RecordFile> file;
+  std::optional<settings_file::SettingsFile> file;
   if (!CompletedElseReported(m_view, [&] { file = OpenForSave(); })) {
     return;
   }
-  if (file == nullptr) {
+  if (!file.has_value()) {
     AskToCreate();
     return;
   }
-  const std::filesystem::path opened = file->OpenedPath(m_filePath);
+  const std::filesystem::path opened = file->OpenedPath();
   std::optional<SettingsValues> changed;
-  if (CompletedElseReported(m_view,
-                            [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
-      changed.has_value() && m_base.has_value()) {
+  const bool completed =
+      CompletedElseReported(m_view, [&] { changed = WriteUnlessChangedElsewhere(*file); });
+  // The question waits for the user, so the lock is given up first.
+  file.reset();
+  if (completed && changed.has_value() && m_base.has_value()) {
     AskAboutChanges(opened, *m_base, *changed);
   }
 }
@@ -180,32 +173,30 @@ bool Form1::ConvertBoxes() {
   return true;
 }
 
-std::unique_ptr<settings_file::RecordFile> Form1::OpenForSave() {
+std::optional<settings_file::SettingsFile> Form1::OpenForSave() {
   try {
-    return m_open(m_filePath, settings_file::OpenMode::UpdateExisting);
+    return std::make_optional<settings_file::SettingsFile>(
+        m_filePath, settings_file::OpenMode::WriteExisting, m_open);
   } catch (const errors::RunTimeError& error) {
     if (error.Code() == errors::ErrorCode::FileNotFound ||
         error.Code() == errors::ErrorCode::PathNotFound) {
-      return nullptr;
+      return std::nullopt;
     }
     throw;
   }
 }
 
 std::optional<SettingsValues> Form1::WriteUnlessChangedElsewhere(
-    std::unique_ptr<settings_file::RecordFile> file) {
-  std::optional<SettingsValues> changed;
-  // The check runs under the lock, so no other copy of this program writes between it and the
-  // write.
-  (void)WriteValuesAndClose(*file, [&](settings_file::RecordFile& locked) {
-    const SettingsValues inFile = settings_file::ReadSettingsFrom(locked);
-    if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
-      changed = inFile;
-      return false;
-    }
-    return true;
-  });
-  return changed;
+    settings_file::SettingsFile& file) {
+  // Read under the lock the write then uses, so no other copy of this program writes between the
+  // comparison and the write.
+  const SettingsValues inFile = file.Read();
+  if (m_base.has_value() && !ChangedElsewhere(*m_base, inFile, m_values).empty()) {
+    file.Close();
+    return inFile;
+  }
+  WriteValuesAndClose(file);
+  return std::nullopt;
 }
 
 void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsValues& base,
@@ -226,8 +217,10 @@ void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsV
   } else if (answer == Reload) {
     // Read again: the file may have changed once more while the question waited.
     SettingsValues read;
-    if (CompletedElseReported(
-            m_view, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
+    if (CompletedElseReported(m_view, [&] {
+          read = settings_file::ReadSettings(m_filePath, settings_file::OpenMode::ReadExisting,
+                                             m_open);
+        })) {
       ShowReadValues(read);
     }
   }

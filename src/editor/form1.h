@@ -13,7 +13,6 @@
 
 #include "editor/form_description.h"
 #include "settings_file/record_file.h"
-#include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 
 namespace errors {
@@ -101,15 +100,15 @@ class Form1 {
   // Save's steps. Reads every box into the values; on the first that fails, reports it, focuses
   // it and returns false.
   bool ConvertBoxes();
-  // Opens the file for Save's check and write; nullptr when it is gone, other failures thrown.
-  [[nodiscard]] std::unique_ptr<settings_file::RecordFile> OpenForSave();
+  // Opens and locks the file for Save's comparison and write; nothing when it is gone, other
+  // failures thrown.
+  [[nodiscard]] std::optional<settings_file::SettingsFile> OpenForSave();
   // Writes the values unless another program has changed the file since the base; then nothing
-  // is written and the file's values are returned. The file is closed before it returns.
+  // is written and the file's values are returned. The file is closed unless a failure is thrown.
   [[nodiscard]] std::optional<settings_file::SettingsValues> WriteUnlessChangedElsewhere(
-      std::unique_ptr<settings_file::RecordFile> file);
-  // Writes the converted values whole through file and closes it, once check (when given) has
-  // agreed under the lock; returns whether it wrote. What it wrote becomes the base.
-  bool WriteValuesAndClose(settings_file::RecordFile& file, const settings_file::WriteCheck& check);
+      settings_file::SettingsFile& file);
+  // Writes the converted values whole and closes the file; what it wrote becomes the base.
+  void WriteValuesAndClose(settings_file::SettingsFile& file);
   // Opens the file afresh and writes the converted values, reporting any failure.
   void WriteAnew();
   // Shows what another program changed in the file opened since base and asks whether to

@@ -3,12 +3,51 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 
-#include "settings_file/open_modes.h"
-
 namespace settings_file {
+
+// How a file is opened, named for what is done with it.
+enum class OpenMode {
+  // Read, creating a missing file empty; asks for write access too, falling back to read-only so
+  // a read-only file can still be read.
+  ReadOrCreate,
+  // Write, creating a missing file empty: read and write access or an error.
+  WriteOrCreate,
+  // Write a file that must already be there: read and write access or an error.
+  WriteExisting,
+  // Read a file that must already be there, with no effect on it at all.
+  ReadExisting,
+};
+
+// What each mode asks of the operating system, and which lock a settings file opened by it takes.
+struct OpenRules {
+  bool creates;
+  bool writes;
+  bool fallsBackToReadOnly;
+  bool locksForWriting;
+};
+[[nodiscard]] constexpr OpenRules RulesOf(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::ReadOrCreate:
+      return {
+          .creates = true, .writes = true, .fallsBackToReadOnly = true, .locksForWriting = false};
+    case OpenMode::WriteOrCreate:
+      return {
+          .creates = true, .writes = true, .fallsBackToReadOnly = false, .locksForWriting = true};
+    case OpenMode::WriteExisting:
+      return {
+          .creates = false, .writes = true, .fallsBackToReadOnly = false, .locksForWriting = true};
+    case OpenMode::ReadExisting:
+      return {.creates = false,
+              .writes = false,
+              .fallsBackToReadOnly = false,
+              .locksForWriting = false};
+  }
+  return {};
+}
 
 // Byte access at an offset, the seam between the record rules and the operating system. Every
 // failure throws errors::RunTimeError.
@@ -58,5 +97,10 @@ inline constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62U;
 // copy the game reads is opened where one exists (settings_file/virtual_store.h).
 [[nodiscard]] std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path,
                                                          OpenMode mode);
+
+// How a settings file reaches the operating system: OpenRecordFile, or in a test one that fails on
+// purpose at a chosen step.
+using RecordFileOpener =
+    std::function<std::unique_ptr<RecordFile>(const std::filesystem::path& path, OpenMode mode)>;
 
 }  // namespace settings_file

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <span>
 
 #include "settings_file/record_file.h"
@@ -33,32 +31,14 @@ void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& path);
 // keeps the byte it has as its low byte.
 [[nodiscard]] std::int16_t ReadRecordFrom(RecordFile& file, int record);
 
-// Looks at the file once the lock is held and says whether to write; the Save check.
-using WriteCheck = std::function<bool(RecordFile& file)>;
-
-// The one way anything is written, whole or not at all. It takes the lock for writing (LockFor),
-// runs check if given (false: nothing is
-// written, and it returns false), reads the records' present bytes, then, with the signals that
-// would end the process held, grows a short file to its new length first (filling any gap with
-// zeros) and writes the records in ascending order, the last value given for a record winning.
-// If a write fails midway, the records it changed get their old bytes back and a changed length
-// its old one before the failure is thrown; the report says so if that fails too. Then it
-// flushes; if that fails, the old bytes and length are put back and flushed again, and the
-// report says whether the file holds its old values again or may hold the new ones.
-// The lock is held until file is closed. Throws std::invalid_argument, before anything is done,
-// for a record other than the five.
-bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
-                       std::span<const RecordValue> records, const WriteCheck& check = nullptr);
-
-// How the calls that take a path reach a file: OpenRecordFile, or in a test one that fails on
-// purpose at a chosen step.
-using RecordFileOpener =
-    std::function<std::unique_ptr<RecordFile>(const std::filesystem::path& path, OpenMode mode)>;
-
-// ReadSettings and WriteSettings of settings_file.h, through open; a read shares the lock.
-[[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path,
-                                          const RecordFileOpener& open);
-void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
-                   const RecordFileOpener& open);
+// The one way records are written: whole or not at all, with the signals that would end the
+// process held, and anything a failure changed put back before it is thrown, since a half-written
+// settings file would start the game with values nobody chose. The report says what became of the
+// file when even the put-back fails. Takes the lock for writing first; WriteLockedRecordsWhole is
+// the same for a file whose lock is already held for writing.
+void WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
+                       std::span<const RecordValue> records);
+void WriteLockedRecordsWhole(RecordFile& file, const std::filesystem::path& path,
+                             std::span<const RecordValue> records);
 
 }  // namespace settings_file

@@ -50,11 +50,6 @@ inline constexpr std::array<RecordDescription, 5> kRecords{{
 // The record whose long or short name is name, in any case of ASCII letters, or nullptr.
 [[nodiscard]] const RecordDescription* RecordNamed(std::string_view name);
 
-// A value for one of the five records.
-struct RecordValue {
-  int record;
-  std::int16_t value;
-};
 // The five values as records, in ascending record order.
 [[nodiscard]] std::vector<RecordValue> RecordValuesOf(const SettingsValues& values);
 

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
 #include "settings_file/held_signals.h"
 #include "settings_file/record_file.h"
@@ -39,7 +38,6 @@ Record BytesOf(std::int16_t value) {
 
 // The records to write: later values for a record replace earlier ones, in record order.
 std::vector<RecordValue> LastValuesInOrder(std::span<const RecordValue> records) {
-  // Later values for a record replace earlier ones; the sort keeps the survivors in record order.
   std::vector<RecordValue> last;
   for (const RecordValue& value : records) {
     if (!IsEditorRecord(value.record)) {
@@ -104,9 +102,9 @@ void PutBackWhatChanged(RecordFile& file, std::span<const OldRecord> touched,
   }
 }
 
-// PutBackWhatChanged, then a flush if asked, for a failure that is reported as it is: whether the
-// old bytes went back.
-bool TriedToPutBack(RecordFile& file, std::span<const OldRecord> touched, std::uint64_t oldLength,
+// PutBackWhatChanged, then a flush if asked, never throwing, for a failure that is reported as it
+// is; returns whether the old bytes went back.
+bool PutBackQuietly(RecordFile& file, std::span<const OldRecord> touched, std::uint64_t oldLength,
                     bool flushed) noexcept {
   try {
     PutBackWhatChanged(file, touched, oldLength);
@@ -120,7 +118,8 @@ bool TriedToPutBack(RecordFile& file, std::span<const OldRecord> touched, std::u
 }
 
 // failure's report, followed by what became of the file.
-errors::RunTimeError Afterwards(const errors::RunTimeError& failure, std::string_view afterwards) {
+errors::RunTimeError WithAftermath(const errors::RunTimeError& failure,
+                                   std::string_view afterwards) {
   return {failure.Code(), failure.Detail() + "; " + std::string(afterwards)};
 }
 
@@ -184,13 +183,11 @@ std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
   return records;
 }
 
-bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
-                       std::span<const RecordValue> records, const WriteCheck& check) {
-  const std::vector<RecordValue> last = LastValuesInOrder(records);
-  LockFor(LockUse::Writing, file, file.OpenedPath(path));
-  if (check && !check(file)) {
-    return false;
-  }
+namespace {
+
+// WriteLockedRecordsWhole for records already in LastValuesInOrder's order.
+void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
+                     const std::vector<RecordValue>& last) {
   const std::uint64_t oldLength = file.Length();
   std::uint64_t newLength = oldLength;
   std::vector<OldRecord> old;
@@ -219,12 +216,12 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
             why != ReasonGiven(failure, path)) {
           afterwards += ": " + why;
         }
-        throw Afterwards(failure, afterwards);
+        throw WithAftermath(failure, afterwards);
       }
       throw;
     } catch (...) {
       // Any other failure, memory running out say, still puts the old bytes back if it can.
-      (void)TriedToPutBack(file, std::span(old).first(attempted), oldLength, false);
+      (void)PutBackQuietly(file, std::span(old).first(attempted), oldLength, false);
       throw;
     }
   }
@@ -234,50 +231,60 @@ bool WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
     // The disk may now hold any of the new bytes or none; only the old ones written again and
     // flushed make it certain which.
     const HeldSignals held;
-    throw Afterwards(failure, TriedToPutBack(file, old, oldLength, true)
-                                  ? "the file holds its old values again"
-                                  : "the file may hold the new values");
+    throw WithAftermath(failure, PutBackQuietly(file, old, oldLength, true)
+                                     ? "the file holds its old values again"
+                                     : "the file may hold the new values");
   }
-  return true;
 }
 
-SettingsValues ReadSettings(const std::filesystem::path& path, const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::Load);
-  LockFor(LockUse::Reading, *file, file->OpenedPath(path));
-  const SettingsValues values = ReadSettingsFrom(*file);
-  file->Close();
+}  // namespace
+
+void WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
+                       std::span<const RecordValue> records) {
+  const std::vector<RecordValue> last = LastValuesInOrder(records);
+  LockFor(LockUse::Writing, file, file.OpenedPath(path));
+  WriteLastValues(file, path, last);
+}
+
+void WriteLockedRecordsWhole(RecordFile& file, const std::filesystem::path& path,
+                             std::span<const RecordValue> records) {
+  WriteLastValues(file, path, LastValuesInOrder(records));
+}
+
+SettingsFile::SettingsFile(const std::filesystem::path& path, OpenMode mode,
+                           const RecordFileOpener& open)
+    : m_path(path), m_file(open(path, mode)), m_lockedForWriting(RulesOf(mode).locksForWriting) {
+  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, OpenedPath());
+}
+
+SettingsValues SettingsFile::Read() { return ReadSettingsFrom(*m_file); }
+
+void SettingsFile::Write(std::span<const RecordValue> records) {
+  if (!m_lockedForWriting) {
+    throw std::logic_error("a settings file opened for reading is written");
+  }
+  WriteLockedRecordsWhole(*m_file, m_path, records);
+}
+
+void SettingsFile::Write(const SettingsValues& values) { Write(RecordValuesOf(values)); }
+
+void SettingsFile::Close() { m_file->Close(); }
+
+std::filesystem::path SettingsFile::OpenedPath() const { return m_file->OpenedPath(m_path); }
+
+SettingsValues ReadSettings(const std::filesystem::path& path, OpenMode mode,
+                            const RecordFileOpener& open) {
+  SettingsFile file(path, mode, open);
+  const SettingsValues values = file.Read();
+  file.Close();
   return values;
 }
 
 void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
                    const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::WriteAnew);
-  (void)WriteRecordsWhole(*file, path, RecordValuesOf(values));
+  const auto file = open(path, OpenMode::WriteOrCreate);
+  WriteRecordsWhole(*file, path, RecordValuesOf(values));
   file->Close();
-}
-
-SettingsValues ReadExistingSettings(const std::filesystem::path& path,
-                                    const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::ViewExisting);
-  LockFor(LockUse::Reading, *file, file->OpenedPath(path));
-  const SettingsValues values = ReadSettingsFrom(*file);
-  file->Close();
-  return values;
-}
-
-void WriteRecords(const std::filesystem::path& path, std::span<const RecordValue> records,
-                  const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::UpdateExisting);
-  (void)WriteRecordsWhole(*file, path, records);
-  file->Close();
-}
-
-SettingsValues ReadSettings(const std::filesystem::path& path) {
-  return ReadSettings(path, OpenRecordFile);
-}
-
-void WriteSettings(const std::filesystem::path& path, const SettingsValues& values) {
-  WriteSettings(path, values, OpenRecordFile);
 }
 
 }  // namespace settings_file

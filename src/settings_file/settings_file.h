@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <span>
+
+#include "settings_file/record_file.h"
 
 namespace settings_file {
 
@@ -18,14 +22,50 @@ std::ostream& operator<<(std::ostream& out, const SettingsValues& values);
 // One of the five, as a table of them names it.
 using SettingsField = std::int16_t SettingsValues::*;
 
-// Reads the five values, creating a missing file empty (as Load always has) and opening a
-// read-only one for reading only; it shares the lock, so another copy's write is seen whole or not
-// at all. Throws errors::RunTimeError naming the path and the OS's reason
-// when the file cannot be opened or read.
-[[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path);
-// Writes the five values whole or not at all, creating a missing file and changing no other
-// byte. Throws errors::RunTimeError naming the path and the OS's reason when the file cannot be
-// opened or written.
-void WriteSettings(const std::filesystem::path& path, const SettingsValues& values);
+// A value for one of the five records.
+struct RecordValue {
+  int record;
+  std::int16_t value;
+};
+
+// A settings file held open and locked for the length of one command, so that what it reads, any
+// comparison made with that, and what it writes see no other copy of this program in between. A
+// mode that writes takes the lock for writing, the others share it; either is taken waiting up to
+// LockPatience() and then reported busy. Closing, or destroying the object, releases it. Every
+// failure throws errors::RunTimeError naming the path and the operating system's reason.
+class SettingsFile {
+ public:
+  // Opens path by mode (OpenRecordFile's rules) through open, then takes the lock.
+  SettingsFile(const std::filesystem::path& path, OpenMode mode,
+               const RecordFileOpener& open = OpenRecordFile);
+
+  // The five values as the file holds them; bytes past its end read as 0.
+  [[nodiscard]] SettingsValues Read();
+  // Writes records whole or not at all, the last value given for a record winning, and changes no
+  // other byte; a short file is first grown, filling any gap with zeros. Throws std::logic_error
+  // for a file opened by a mode that only reads, which holds the lock shared, and
+  // std::invalid_argument for a record other than the five, before anything is written.
+  void Write(std::span<const RecordValue> records);
+  void Write(const SettingsValues& values);
+  // Releases the lock and reports what closing the file reports.
+  void Close();
+
+  // The file opened: path itself, or on Windows the VirtualStore copy the game reads in its place.
+  [[nodiscard]] std::filesystem::path OpenedPath() const;
+
+ private:
+  std::filesystem::path m_path;
+  std::unique_ptr<RecordFile> m_file;
+  bool m_lockedForWriting;
+};
+
+// Reads the five values, by default creating a missing file empty and opening a read-only one for
+// reading only; the lock is shared, so another copy's write is seen whole or not at all.
+[[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path,
+                                          OpenMode mode = OpenMode::ReadOrCreate,
+                                          const RecordFileOpener& open = OpenRecordFile);
+// Writes the five values whole or not at all, creating a missing file and changing no other byte.
+void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
+                   const RecordFileOpener& open = OpenRecordFile);
 
 }  // namespace settings_file

@@ -408,12 +408,7 @@ class ReadOnlyTest : public ::testing::Test {
   fs::path file = folder / "settings.ini";
   void SetUp() override {
     WriteBytes(file, kFile);
-#ifdef _WIN32
-    ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
-#else
-    test_support::OpenUpForNobody(folder.Path());
-    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-#endif
+    test_support::MakeFileReadOnly(file);
   }
 };
 
@@ -544,9 +539,8 @@ TEST(CleanReportTest, APathWithControlAndInvisibleCharactersAndBytesNotUtf8IsSho
                    "/a\\x1b[2J\\nb\\t\\xFF\\u2028c\\u2029\\u202e\\u2066\\u200f\\u200b.ini"));
 }
 
-// settings-ini set, show and get on a device, named or through a link where the file was. A
-// terminal that is not the program's own cannot even be opened, so it is refused by its type
-// alone.
+// settings-ini set, show and get on a device, named or through a link where the file was; every
+// kind of device and mode is in the settings file's own tests.
 class DeviceTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DeviceTest, IsRefusedBeforeAByteIsReadOrWritten) {
@@ -564,8 +558,7 @@ TEST_P(DeviceTest, IsRefusedBeforeAByteIsReadOrWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest,
-                         ::testing::Values("/dev/null", "/dev/zero", "/dev/tty", "/dev/ptmx"),
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::Values("/dev/null", "/dev/zero"),
                          [](const auto& row) { return std::string(row.param).substr(5); });
 
 // A file-size limit that the set would pass by growing the file: with the signal it sends

@@ -266,7 +266,7 @@ TEST_P(BusyTest, EveryCommandWaitsThenSaysTheFileIsLockedAndNamesNoCulprit) {
   std::unique_ptr<settings_file::RecordFile> copy;
   std::unique_ptr<test_support::WholeFileLock> program;
   if (GetParam()) {
-    copy = settings_file::OpenRecordFile(path, settings_file::OpenMode::UpdateExisting);
+    copy = settings_file::OpenRecordFile(path, settings_file::OpenMode::WriteExisting);
     ASSERT_TRUE(copy->TryLock());
   } else {
     program = std::make_unique<test_support::WholeFileLock>(folder / "settings.ini");

@@ -262,9 +262,9 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   form.Save();
   ASSERT_EQ(openings.size(), 2U) << "Save compares and writes through one open";
   EXPECT_EQ(openings[0].path, file);
-  EXPECT_EQ(openings[0].mode, settings_file::OpenMode::Load);
+  EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadOrCreate);
   EXPECT_EQ(openings[1].path, file);
-  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::UpdateExisting);
+  EXPECT_EQ(openings[1].mode, settings_file::OpenMode::WriteExisting);
   EXPECT_EQ(ReadBytes(file)[8], 9);
   EXPECT_TRUE(view.reports.empty());
 }

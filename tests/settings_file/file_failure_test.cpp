@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/failing_record_file.h"
+#include "support/settings_files.h"
 #include "support/system_reasons.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
@@ -77,19 +77,19 @@ void ExpectFileError(const RunTimeError& error, ErrorCode code, const fs::path& 
 using test_support::kNoSuchFile;
 using test_support::kNoSuchFolder;
 
-constexpr std::array kModes{OpenMode::Load, OpenMode::WriteAnew, OpenMode::UpdateExisting,
-                            OpenMode::ViewExisting};
+constexpr std::array kModes{OpenMode::ReadOrCreate, OpenMode::WriteOrCreate,
+                            OpenMode::WriteExisting, OpenMode::ReadExisting};
 
 std::string ModeName(OpenMode mode) {
   switch (mode) {
-    case OpenMode::Load:
-      return "Load";
-    case OpenMode::WriteAnew:
-      return "WriteAnew";
-    case OpenMode::UpdateExisting:
-      return "UpdateExisting";
-    case OpenMode::ViewExisting:
-      return "ViewExisting";
+    case OpenMode::ReadOrCreate:
+      return "ReadOrCreate";
+    case OpenMode::WriteOrCreate:
+      return "WriteOrCreate";
+    case OpenMode::WriteExisting:
+      return "WriteExisting";
+    case OpenMode::ReadExisting:
+      return "ReadExisting";
   }
   return "Other";
 }
@@ -98,17 +98,17 @@ std::string ModeName(OpenMode mode) {
 void CallOpeningIn(OpenMode mode, const fs::path& path) {
   const std::array records{RecordValue{2, 1}};
   switch (mode) {
-    case OpenMode::Load:
+    case OpenMode::ReadOrCreate:
       (void)ReadSettings(path);
       return;
-    case OpenMode::WriteAnew:
+    case OpenMode::WriteOrCreate:
       WriteSettings(path, {});
       return;
-    case OpenMode::UpdateExisting:
-      settings_file::WriteRecords(path, records);
+    case OpenMode::WriteExisting:
+      test_support::SetRecords(path, records);
       return;
-    case OpenMode::ViewExisting:
-      (void)settings_file::ReadExistingSettings(path);
+    case OpenMode::ReadExisting:
+      (void)settings_file::ReadSettings(path, settings_file::OpenMode::ReadExisting);
       return;
   }
 }
@@ -146,9 +146,25 @@ const std::vector<Situation>& Situations() {
 #else
       {"Device", [](const TempFolder&) { return fs::path("/dev/zero"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
+      {"NullDevice", [](const TempFolder&) { return fs::path("/dev/null"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+      {"FullDevice", [](const TempFolder&) { return fs::path("/dev/full"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+      // A terminal that is not the program's own cannot even be opened, so it is refused by its
+      // type alone.
+      {"Terminal", [](const TempFolder&) { return fs::path("/dev/tty"); }, ErrorCode::DeviceIoError,
+       "Not a regular file", false},
+      {"PseudoTerminalMaster", [](const TempFolder&) { return fs::path("/dev/ptmx"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
       {"LinkToADevice",
        [](const TempFolder& f) {
          fs::create_symlink("/dev/zero", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+      {"LinkToTheNullDevice",
+       [](const TempFolder& f) {
+         fs::create_symlink("/dev/null", f / "settings.ini");
          return f / "settings.ini";
        },
        ErrorCode::DeviceIoError, "Not a regular file", false},
@@ -195,12 +211,16 @@ TEST_P(OpenTest, RefusesWhatIsNoFileToEditAndChangesNothingThere) {
   const fs::path path = situation.make(folder);
   const auto before = TypeAt(path);
   const auto folderBefore = TypeAt(path.parent_path());
+  const fs::path linkedBefore = before == fs::file_type::symlink ? fs::read_symlink(path) : "";
   const std::array<std::function<void()>, 2> attempts{
       [&] { settings_file::OpenRecordFile(path, mode)->Close(); },
       [&] { CallOpeningIn(mode, path); }};
   for (const auto& attempt : attempts) {
     ExpectFileError(ErrorOf(attempt), situation.code, path, situation.reason);
     EXPECT_EQ(TypeAt(path), before) << "the open changed what stands there";
+    if (before == fs::file_type::symlink) {
+      EXPECT_EQ(fs::read_symlink(path), linkedBefore);
+    }
     EXPECT_EQ(TypeAt(path.parent_path()), folderBefore) << "the open made the folder";
     EXPECT_FALSE(fs::exists(folder / "target.ini"));
   }
@@ -222,6 +242,55 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenTest, ::testing::ValuesIn(RefusingCases()),
                          [](const ::testing::TestParamInfo<OpenCase>& row) {
                            return ModeName(row.param.mode) + Situations()[row.param.situation].name;
                          });
+
+// A read-only file, by its permissions or its attribute: the modes that read give its values, the
+// ones that write are refused and change no byte. Permissions hold only for an unprivileged user,
+// so as root each attempt runs as nobody; Wine enforces the attribute through the file's Unix
+// mode, so CTest runs Wine without privilege.
+class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode> {
+ protected:
+  void SetUp() override {
+    WriteBytes(file, kHeld);
+    test_support::MakeFileReadOnly(file);
+  }
+
+  // The record 2 the file holds, or the error number a write was refused with.
+  [[nodiscard]] int Attempt() const {
+    const auto attempt = [this] {
+      try {
+        if (settings_file::RulesOf(GetParam()).locksForWriting) {
+          CallOpeningIn(GetParam(), file);
+          return 0;
+        }
+        return static_cast<int>(ReadSettings(file, GetParam()).STI);
+      } catch (const RunTimeError& error) {
+#ifdef _WIN32
+        EXPECT_EQ(error.Detail(), "\"" + settings_file::PathText(file) +
+                                      "\": " + platform::SystemErrorText(ERROR_ACCESS_DENIED));
+#endif
+        return error.Number();
+      }
+    };
+#ifdef _WIN32
+    return attempt();
+#else
+    return RunAsNobody(attempt);
+#endif
+  }
+
+  static inline const Bytes kHeld{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(ReadOnlyFileTest, IsReadButNeverWritten) {
+  const int permissionDenied = 70;
+  EXPECT_EQ(Attempt(), settings_file::RulesOf(GetParam()).locksForWriting ? permissionDenied : 42);
+  EXPECT_EQ(ReadBytes(file), kHeld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlyFileTest, ::testing::ValuesIn(kModes),
+                         [](const auto& row) { return ModeName(row.param); });
 
 #ifndef _WIN32
 // Whether a thread is asleep inside the system's open, as at a FIFO that no one reads.
@@ -292,7 +361,7 @@ TEST_P(CreatingOpenTest, MakesAMissingFileEmptyAndItsCallMakesOneToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CreatingOpenTest,
-                         ::testing::Values(OpenMode::Load, OpenMode::WriteAnew),
+                         ::testing::Values(OpenMode::ReadOrCreate, OpenMode::WriteOrCreate),
                          [](const auto& row) { return ModeName(row.param); });
 
 class FileFailureTest : public ::testing::Test {
@@ -319,17 +388,6 @@ int ResultCode(const std::function<void()>& operation) {
     return static_cast<int>(error.Code()) + 1;
   }
   return 0;
-}
-
-TEST_F(PermissionTest, AReadOnlyFileCanBeReadButNotWritten) {
-  WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  fs::permissions(file, fs::perms::all ^ fs::perms::owner_write ^ fs::perms::group_write ^
-                            fs::perms::others_write);
-  EXPECT_EQ(RunAsNobody([&] { return ReadSettings(file).STI; }), 42);
-  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
-  EXPECT_EQ(RunAsNobody([&] { return ResultCode(write); }),
-            static_cast<int>(ErrorCode::PermissionDenied) + 1);
-  EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(PermissionTest, AFileWithoutReadPermissionIsPermissionDenied) {
@@ -397,17 +455,6 @@ TEST_F(FileFailureTest, TheGameMayKeepTheFileOpenForAnythingWhileTheEditorWorks)
   EXPECT_EQ(ReadSettings(file).SLI, 5);
 }
 
-// Wine enforces the attribute through the file's Unix mode, so CTest runs Wine without privilege.
-TEST_F(FileFailureTest, AReadOnlyFileCanBeReadButNotWritten) {
-  WriteBytes(file, {0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  ASSERT_NE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
-  EXPECT_EQ(ReadSettings(file).STI, 42);
-  const auto write = [&] { WriteSettings(file, {1, 1, 1, 1, 1}); };
-  ExpectFileError(ErrorOf(write), ErrorCode::PermissionDenied, file,
-                  platform::SystemErrorText(ERROR_ACCESS_DENIED));
-  EXPECT_EQ(ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
 TEST_F(FileFailureTest, AMissingFolderWithANonAsciiNameIsNamedInUtf8) {
   const auto lost = folder.Path() / fs::path(u8"Спанер ñ 戦車") / "settings.ini";
   const RunTimeError error = ErrorOf([&] { (void)ReadSettings(lost); });
@@ -430,7 +477,7 @@ TEST(RecordRulesTest, TransfersGoInAscendingRecordOrderAndAWriteIsFlushed) {
   const std::vector<std::uint64_t> offsets{2, 4, 8, 10, 12};
   EXPECT_EQ(file.reads, offsets);
   file.reads.clear();
-  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive));
+  settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
   EXPECT_EQ(file.reads, offsets) << "the present bytes, to put back should a write fail";
   EXPECT_EQ(file.writes, offsets);
   EXPECT_TRUE(file.flushed);
@@ -443,7 +490,7 @@ TEST(RecordRulesTest, EveryFailingStepIsPassedOnNeverSwallowed) {
     EXPECT_THROW(
         {
           (void)settings_file::ReadSettingsFrom(file);
-          (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+          settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
         },
         RunTimeError);
     if (step == FailingFile::Step::ShortWrite) {

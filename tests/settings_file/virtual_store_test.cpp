@@ -11,11 +11,11 @@
 
 #include "editor/form1.h"
 #include "errors/run_time_error.h"
-#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
 #include "settings_file/settings_file.h"
 #include "support/row_name.h"
 #include "support/scripted_view.h"
+#include "support/settings_files.h"
 #include "support/virtual_store_files.h"
 
 namespace {
@@ -126,11 +126,12 @@ class VirtualizedFolderTest : public ::testing::TestWithParam<FolderRow> {
 TEST_P(VirtualizedFolderTest, TheCopyIsReadAndWrittenAndTheOriginalNeverTouched) {
   game.LayCopy(kGameCopy);
   EXPECT_EQ(settings_file::ReadSettings(game.original), kCopyValues);
-  EXPECT_EQ(settings_file::ReadExistingSettings(game.original), kCopyValues);
+  EXPECT_EQ(settings_file::ReadSettings(game.original, settings_file::OpenMode::ReadExisting),
+            kCopyValues);
   settings_file::WriteSettings(game.original, kNines);
   EXPECT_EQ(ReadBytes(game.copy), AllNine(kGameCopy));
   const std::array records{settings_file::RecordValue{3, 5}};
-  settings_file::WriteRecords(game.original, records);
+  test_support::SetRecords(game.original, records);
   EXPECT_EQ(ReadBytes(game.copy)[4], 5);
   EXPECT_EQ(ReadBytes(game.original), kGameOriginal);
 }
@@ -148,7 +149,7 @@ TEST_P(VirtualizedFolderTest, AWriteRefusedWithNoCopySaysWhyAndWhatToDo) {
        {+[](const fs::path& path) { settings_file::WriteSettings(path, kNines); },
         +[](const fs::path& path) {
           const std::array records{settings_file::RecordValue{3, 5}};
-          settings_file::WriteRecords(path, records);
+          test_support::SetRecords(path, records);
         }}) {
     try {
       write(game.original);
@@ -236,7 +237,8 @@ TEST(NotVirtualizedFolderTest, ALookAlikeCopyForAGamesFolderIsNeverUsed) {
   const GameFolder game(L"C:\\Games", kGameOriginal);
   game.LayCopy(kGameCopy);
   EXPECT_EQ(settings_file::ReadSettings(game.original), kOriginalValues);
-  EXPECT_EQ(settings_file::ReadExistingSettings(game.original), kOriginalValues);
+  EXPECT_EQ(settings_file::ReadSettings(game.original, settings_file::OpenMode::ReadExisting),
+            kOriginalValues);
   settings_file::WriteSettings(game.original, kNines);
   EXPECT_EQ(ReadBytes(game.original), AllNine(kGameOriginal));
   EXPECT_EQ(ReadBytes(game.copy), kGameCopy);

@@ -21,15 +21,16 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "errors/run_time_error.h"
-#include "settings_file/existing_settings.h"
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
 #include "support/lock_holders.h"
 #include "support/patience.h"
+#include "support/settings_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -172,7 +173,7 @@ bool AnyWrite(const std::vector<std::string>& steps) {
 
 TEST(WholeWriteTest, GrowsAShortFileUnderTheLockBeforeTheFirstRecordThenFlushes) {
   MemoryFile file({1, 2, 3});
-  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive));
+  settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
   const std::vector<std::string> expected{"lock",     "read 2",    "read 4",  "read 8",  "read 10",
                                           "read 12",  "length 14", "write 2", "write 4", "write 8",
                                           "write 10", "write 12",  "flush"};
@@ -183,7 +184,7 @@ TEST(WholeWriteTest, GrowsAShortFileUnderTheLockBeforeTheFirstRecordThenFlushes)
 TEST(WholeWriteTest, OnlyGrowsAsFarAsTheLastRecordWritten) {
   MemoryFile file({1, 2, 3});
   const std::array records{RecordValue{3, 0x0202}};
-  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", records));
+  settings_file::WriteRecordsWhole(file, "settings.ini", records);
   EXPECT_EQ(file.bytes, (Bytes{1, 2, 3, 0, 2, 2}));
 }
 
@@ -210,7 +211,7 @@ class MidwayFailureTest : public ::testing::TestWithParam<MidwayFailure> {
     file.partialBytes = row.partialBytes;
     file.failingGrowth = row.failingGrowth;
     try {
-      (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+      settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
     } catch (const RunTimeError& error) {
       return error;
     }
@@ -290,7 +291,7 @@ TEST_P(FlushFailureTest, PutsBackTheOldBytesFlushesAgainAndSaysWhatTheFileHolds)
   file.failingFlushes = row.failingFlushes;
   file.failingRestore = row.failingRestore;
   try {
-    (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::DeviceIoError);
@@ -319,16 +320,14 @@ TEST(WholeWriteTest, AFailureOfAnotherKindPutsBackTooAndIsPassedOnAsItWas) {
   file.failingWrite = 4;
   file.partialBytes = 1;
   file.outOfMemory = true;
-  EXPECT_THROW((void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive),
-               std::bad_alloc);
+  EXPECT_THROW(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive), std::bad_alloc);
   EXPECT_EQ(file.bytes, (Bytes{1, 2, 3}));
 }
 
 TEST(WholeWriteTest, AGrowthRefusedWritesNothingAndKeepsTheLength) {
   MemoryFile file(Bytes(9, 0xEE));
   file.failingGrowth = true;
-  EXPECT_THROW((void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive),
-               RunTimeError);
+  EXPECT_THROW(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive), RunTimeError);
   EXPECT_FALSE(AnyWrite(file.steps));
   EXPECT_EQ(file.bytes, Bytes(9, 0xEE));
 }
@@ -338,7 +337,7 @@ TEST(WholeWriteTest, APutBackThatFailsTooIsSaidInTheReport) {
   file.failingWrite = 3;
   file.failingRestore = true;
   try {
-    (void)settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::DiskFull);
@@ -348,24 +347,62 @@ TEST(WholeWriteTest, APutBackThatFailsTooIsSaidInTheReport) {
   }
 }
 
-TEST(WholeWriteTest, TheCheckRunsUnderTheLockAndCanStopTheWrite) {
-  MemoryFile file(Bytes(20, 0xEE));
-  std::vector<std::string> stepsAtTheCheck;
-  EXPECT_FALSE(
-      settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive, [&](RecordFile& locked) {
-        stepsAtTheCheck = file.steps;
-        (void)settings_file::ReadSettingsFrom(locked);
-        return false;
-      }));
-  EXPECT_EQ(stepsAtTheCheck, std::vector<std::string>{"lock"});
-  EXPECT_FALSE(AnyWrite(file.steps));
-  EXPECT_EQ(file.bytes, Bytes(20, 0xEE));
+// A settings file held for one command over a MemoryFile, which it owns.
+struct HeldMemoryFile {
+  HeldMemoryFile(Bytes bytes, settings_file::OpenMode mode)
+      : file("game/settings.ini", mode, [&](const fs::path&, settings_file::OpenMode) {
+          auto opened = std::make_unique<MemoryFile>(std::move(bytes));
+          memory = opened.get();
+          return opened;
+        }) {}
+
+  MemoryFile* memory = nullptr;
+  settings_file::SettingsFile file;
+};
+
+struct HeldLock {
+  const char* name;
+  settings_file::OpenMode mode;
+  const char* lock;
+};
+
+void PrintTo(const HeldLock& row, std::ostream* out) { *out << row.name; }
+
+class HeldLockTest : public ::testing::TestWithParam<HeldLock> {};
+
+// What Save compares is read under the lock its write then uses, and not writing leaves the file
+// as it was.
+TEST_P(HeldLockTest, IsTakenOnOpeningBeforeAnythingIsReadAndOnceForTheWholeCommand) {
+  HeldMemoryFile held(Bytes(20, 0xEE), GetParam().mode);
+  ASSERT_NE(held.memory, nullptr);
+  EXPECT_EQ(held.memory->steps, std::vector<std::string>{GetParam().lock});
+  (void)held.file.Read();
+  EXPECT_EQ(held.memory->steps.size(), 6U);
+  EXPECT_FALSE(AnyWrite(held.memory->steps));
+  EXPECT_EQ(held.memory->bytes, Bytes(20, 0xEE));
+  if (settings_file::RulesOf(GetParam().mode).locksForWriting) {
+    held.file.Write(kAllFive);
+    EXPECT_EQ(std::count(held.memory->steps.begin(), held.memory->steps.end(), "lock"), 1);
+    EXPECT_EQ(held.memory->bytes, AllFiveIn(Bytes(20, 0xEE)));
+  } else {
+    EXPECT_THROW(held.file.Write(kAllFive), std::logic_error) << "a write under a shared lock";
+    EXPECT_FALSE(AnyWrite(held.memory->steps));
+    EXPECT_EQ(held.memory->bytes, Bytes(20, 0xEE));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, HeldLockTest,
+    ::testing::Values(HeldLock{"WriteExisting", settings_file::OpenMode::WriteExisting, "lock"},
+                      HeldLock{"WriteOrCreate", settings_file::OpenMode::WriteOrCreate, "lock"},
+                      HeldLock{"ReadExisting", settings_file::OpenMode::ReadExisting, "read lock"},
+                      HeldLock{"ReadOrCreate", settings_file::OpenMode::ReadOrCreate, "read lock"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WholeWriteTest, WaitsItsTurnWhileAnotherCopyHoldsTheLock) {
   MemoryFile file(Bytes(20, 0xEE));
   file.busyTries = 3;
-  EXPECT_TRUE(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive));
+  settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
   EXPECT_EQ(std::count(file.steps.begin(), file.steps.end(), "lock"), 4);
   EXPECT_EQ(file.bytes, AllFiveIn(Bytes(20, 0xEE)));
 }
@@ -374,11 +411,9 @@ TEST(WholeWriteTest, ALockHeldLongerThanThePatienceIsBusyAndNothingIsDone) {
   const test_support::ScopedLockPatience shortPatience{test_support::kShortLockPatience};
   MemoryFile file(Bytes(20, 0xEE));
   file.busyTries = 1 << 30;
-  bool checked = false;
   const auto start = std::chrono::steady_clock::now();
   try {
-    (void)settings_file::WriteRecordsWhole(file, "game/settings.ini", kAllFive,
-                                           [&](RecordFile&) { return checked = true; });
+    settings_file::WriteRecordsWhole(file, "game/settings.ini", kAllFive);
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Number(), 55);
@@ -388,7 +423,6 @@ TEST(WholeWriteTest, ALockHeldLongerThanThePatienceIsBusyAndNothingIsDone) {
               "lock on the file");
   }
   EXPECT_GE(std::chrono::steady_clock::now() - start, settings_file::LockPatience());
-  EXPECT_FALSE(checked);
   EXPECT_EQ(file.steps.front(), "lock");
   EXPECT_TRUE(std::all_of(file.steps.begin(), file.steps.end(),
                           [](const std::string& step) { return step == "lock"; }));
@@ -407,17 +441,17 @@ class RealLockTest : public ::testing::Test {
 };
 
 TEST_F(RealLockTest, AnotherOpenHoldingTheLockMakesAWriteBusyUntilItCloses) {
-  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::WriteExisting);
   ASSERT_TRUE(holder->TryLock());
   try {
-    settings_file::WriteRecords(file, kAllFive);
+    test_support::SetRecords(file, kAllFive);
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Number(), 55) << error.what();
   }
   EXPECT_EQ(ReadBytes(file), Bytes(20, 0xEE));
   holder->Close();
-  settings_file::WriteRecords(file, kAllFive);
+  test_support::SetRecords(file, kAllFive);
   EXPECT_EQ(ReadBytes(file), AllFiveIn(Bytes(20, 0xEE)));
 }
 
@@ -445,16 +479,16 @@ int ErrorNumberOf(const std::function<void()>& operation) {
 
 void ReadOrWrite(bool writes, const fs::path& file) {
   if (writes) {
-    settings_file::WriteRecords(file, kAllFive);
+    test_support::SetRecords(file, kAllFive);
   } else {
-    (void)settings_file::ReadExistingSettings(file);
+    (void)settings_file::ReadSettings(file, settings_file::OpenMode::ReadExisting);
     (void)settings_file::ReadSettings(file);
   }
 }
 
 TEST_P(LockTurnTest, AHeldLockMakesTheOtherBusyOnlyWhereTheyCannotShare) {
   const LockCase& row = GetParam();
-  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::WriteExisting);
   ASSERT_TRUE(row.holderWrites ? holder->TryLock() : holder->TryReadLock());
   EXPECT_EQ(ErrorNumberOf([&] { ReadOrWrite(row.waiterWrites, file); }), row.waits ? 55 : 0);
   EXPECT_EQ(ReadBytes(file),
@@ -488,7 +522,7 @@ TEST_F(RealLockTest, AnotherProgramsWholeFileLockIsBusyForReadsAndWritesWithoutB
 }
 
 TEST_F(RealLockTest, TheLockNeverStopsTheGameReadingOrWritingTheRecords) {
-  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::UpdateExisting);
+  auto holder = settings_file::OpenRecordFile(file, settings_file::OpenMode::WriteExisting);
   ASSERT_TRUE(holder->TryLock());
   // The game knows nothing of the lock and opens the file as it always has.
   {
@@ -588,7 +622,7 @@ pid_t StartWriter(const fs::path& file, std::vector<RecordValue> records, int so
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     try {
-      settings_file::WriteRecords(
+      test_support::SetRecords(
           file, records, [&](const fs::path& path, settings_file::OpenMode mode) {
             return std::make_unique<TellingFile>(settings_file::OpenRecordFile(path, mode), socket,
                                                  pauseAfterWrite);
@@ -684,10 +718,12 @@ TEST_P(ReadDuringWriteTest, EveryReaderWaitsAndSeesTheWholeWrite) {
   for (int i = 0; i < kReaders; ++i) {
     const int socket = told.emplace_back(std::make_unique<Sockets>())->Child();
     readers.push_back(std::async(std::launch::async, [&file, socket] {
-      return settings_file::ReadExistingSettings(file, [socket](const fs::path& path,
-                                                                settings_file::OpenMode mode) {
-        return std::make_unique<TellingFile>(settings_file::OpenRecordFile(path, mode), socket, 0);
-      });
+      return settings_file::ReadSettings(
+          file, settings_file::OpenMode::ReadExisting,
+          [socket](const fs::path& path, settings_file::OpenMode mode) {
+            return std::make_unique<TellingFile>(settings_file::OpenRecordFile(path, mode), socket,
+                                                 0);
+          });
     }));
   }
   for (const auto& sockets : told) {

@@ -115,4 +115,17 @@ void OpenUpForNobody(const std::filesystem::path& path) {
 }
 #endif
 
+void MakeFileReadOnly(const std::filesystem::path& file) {
+#ifdef _WIN32
+  if (::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY) == 0) {
+    throw std::runtime_error("cannot make " + file.string() + " read-only");
+  }
+#else
+  OpenUpForNobody(file.parent_path());
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+#endif
+}
+
 }  // namespace test_support

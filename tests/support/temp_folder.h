@@ -29,6 +29,9 @@ class TempFolder {
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 [[nodiscard]] Bytes ReadBytes(const std::filesystem::path& path);
+// Makes file, in a test's own folder, read-only: by its attribute on Windows, by its permissions
+// elsewhere, with the folder opened up so that an unprivileged user can still read it.
+void MakeFileReadOnly(const std::filesystem::path& file);
 
 #ifndef _WIN32
 // Drops this whole process to the unprivileged user nobody when it runs as root, for good;

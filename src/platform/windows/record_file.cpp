@@ -1,10 +1,11 @@
+#include "settings_file/record_file.h"
+
 #include <windows.h>
 
 #include <limits>
 
 #include "platform/windows/wide_text.h"
 #include "settings_file/file_error.h"
-#include "settings_file/record_file.h"
 #include "settings_file/virtual_store.h"
 
 namespace settings_file {

@@ -1,8 +1,8 @@
+#include "settings_file/held_signals.h"
+
 #include <windows.h>
 
 #include <atomic>
-
-#include "settings_file/held_signals.h"
 
 namespace settings_file {
 

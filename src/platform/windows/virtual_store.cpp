@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "settings_file/virtual_store.h"
+
+#include <windows.h>
 // The KNOWNFOLDERID values are defined here, not taken from a library.
 #include <initguid.h>
 #include <knownfolders.h>

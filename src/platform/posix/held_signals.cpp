@@ -1,8 +1,8 @@
+#include "settings_file/held_signals.h"
+
 #include <array>
 #include <csignal>
 #include <vector>
-
-#include "settings_file/held_signals.h"
 
 namespace settings_file {
 

@@ -1,3 +1,5 @@
+#include "settings_file/record_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <utility>
 
 #include "settings_file/file_error.h"
-#include "settings_file/record_file.h"
 
 namespace settings_file {
 
