@@ -53,14 +53,14 @@ std::int16_t ValueIn(const FormView& view, const BoxField& box) {
 
 // Runs a command step, reporting any failure; returns whether it completed.
 template <typename Step>
-bool CompletedElseReported(FormView& view, Step&& step) {
+bool CompletedElseReported(Dialogs& dialogs, Step&& step) {
   try {
     step();
     return true;
   } catch (const errors::RunTimeError& error) {
-    view.ReportError(error);
+    dialogs.ReportError(error);
   } catch (const std::exception& error) {
-    view.ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError, error.what()));
+    dialogs.ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError, error.what()));
   }
   return false;
 }
@@ -90,13 +90,14 @@ void Form1::Start() {
 
 void Form1::Load() {
   const std::vector<FileFilter> filters = ParseFilter(Form1Description().dialogFilter);
-  const std::filesystem::path chosen = m_view.ChooseFileToOpen(
+  const std::filesystem::path chosen = m_dialogs.ChooseFileToOpen(
       filters, "", m_filePath.empty() ? m_filePath : m_filePath.parent_path());
   if (chosen.empty()) {
     return;
   }
   SettingsValues read;
-  if (!CompletedElseReported(m_view, [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
+  if (!CompletedElseReported(m_dialogs,
+                             [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
     return;
   }
   // Taken only once the file has been read, so a failed Load never points Save at a file whose
@@ -142,7 +143,7 @@ bool Form1::WriteValuesAndClose(settings_file::RecordFile& file,
 
 void Form1::WriteAnew() {
   // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
-  CompletedElseReported(m_view, [&] {
+  CompletedElseReported(m_dialogs, [&] {
     const auto file = m_open(m_filePath, settings_file::OpenMode::WriteAnew);
     (void)WriteValuesAndClose(*file, nullptr);
   });
@@ -153,7 +154,7 @@ void Form1::Save() {
     return;
   }
   std::unique_ptr<settings_file::RecordFile> file;
-  if (!CompletedElseReported(m_view, [&] { file = OpenForSave(); })) {
+  if (!CompletedElseReported(m_dialogs, [&] { file = OpenForSave(); })) {
     return;
   }
   if (file == nullptr) {
@@ -162,7 +163,7 @@ void Form1::Save() {
   }
   const std::filesystem::path opened = file->OpenedPath(m_filePath);
   std::optional<SettingsValues> changed;
-  if (CompletedElseReported(m_view,
+  if (CompletedElseReported(m_dialogs,
                             [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
       changed.has_value() && m_base.has_value()) {
     AskAboutChanges(opened, *m_base, *changed);
@@ -171,7 +172,7 @@ void Form1::Save() {
 
 bool Form1::ConvertBoxes() {
   for (const BoxField& box : kBoxFields) {
-    if (!CompletedElseReported(m_view, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
+    if (!CompletedElseReported(m_dialogs, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
       // After the report has closed, so the focus lands in the box and stays there.
       m_view.FocusBox(box.box);
       return false;
@@ -219,7 +220,7 @@ void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsV
   }
   text += "\nOverwrite the file with the values in the boxes?";
   enum Answer : std::size_t { Overwrite, Reload, Cancel };
-  const std::size_t answer = m_view.Ask(
+  const std::size_t answer = m_dialogs.Ask(
       {std::string(Form1Description().title), text, {"&Overwrite", "&Reload", "Cancel"}, Cancel});
   if (answer == Overwrite) {
     WriteAnew();
@@ -227,7 +228,7 @@ void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsV
     // Read again: the file may have changed once more while the question waited.
     SettingsValues read;
     if (CompletedElseReported(
-            m_view, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
+            m_dialogs, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
       ShowReadValues(read);
     }
   }
@@ -237,7 +238,7 @@ void Form1::AskToCreate() {
   const std::string text = "The file " + QuotedPath(m_filePath) +
                            " no longer exists.\n\nCreate it with the values in the boxes?";
   enum Answer : std::size_t { Create, Cancel };
-  if (m_view.Ask({std::string(Form1Description().title), text, {"&Create", "Cancel"}, Cancel}) ==
+  if (m_dialogs.Ask({std::string(Form1Description().title), text, {"&Create", "Cancel"}, Cancel}) ==
       Create) {
     WriteAnew();
   }

@@ -7,7 +7,6 @@
 #include "editor/layout.h"
 #include "platform/windows/system_dlls.h"
 #include "platform/windows/wide_text.h"
-#include "win32/dialogs.h"
 #include "win32/resource.h"
 
 namespace win32 {
@@ -173,8 +172,16 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, settings_file::RecordFileOpener open)
-    : m_dialogs(dialogs), m_form(*this, std::move(open)) {
+MainWindow::MainWindow(HINSTANCE instance, settings_file::RecordFileOpener open)
+    : MainWindow(instance, nullptr, std::move(open)) {}
+
+MainWindow::MainWindow(HINSTANCE instance, editor::Dialogs& dialogs,
+                       settings_file::RecordFileOpener open)
+    : MainWindow(instance, &dialogs, std::move(open)) {}
+
+MainWindow::MainWindow(HINSTANCE instance, editor::Dialogs* dialogs,
+                       settings_file::RecordFileOpener open)
+    : m_form(*this, dialogs != nullptr ? *dialogs : m_systemDialogs, std::move(open)) {
   RegisterWindowClass(instance, &MainWindow::Procedure);
   // Everything is made at its size for the system's dpi at once; laying it out again costs a
   // start-up as long as the window's own making.
@@ -329,20 +336,6 @@ void MainWindow::FocusBox(ControlId box) {
     ::SetFocus(m_focus);
   }
   ::SendMessageW(m_focus, EM_SETSEL, 0, -1);
-}
-
-std::filesystem::path MainWindow::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                                   std::string_view fileName,
-                                                   const std::filesystem::path& folder) {
-  return m_dialogs.ChooseFileToOpen(m_window, filters, fileName, folder);
-}
-
-std::size_t MainWindow::Ask(const editor::Question& question) {
-  return m_dialogs.Ask(m_window, question);
-}
-
-void MainWindow::ReportError(const errors::RunTimeError& error) {
-  m_dialogs.ReportError(m_window, error);
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

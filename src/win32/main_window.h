@@ -11,17 +11,21 @@
 #include "editor/form1.h"
 #include "editor/form_description.h"
 #include "settings_file/record_rules.h"
+#include "win32/dialogs.h"
 
 namespace win32 {
-
-class Dialogs;
 
 // Form1 over real system controls: static labels, single-line edit boxes and push buttons.
 class MainWindow final : public editor::FormView {
  public:
   // Creates the window and its controls and runs the start procedure; the window is not shown.
-  // open reaches the settings file; a test passes one that fails on purpose.
-  MainWindow(HINSTANCE instance, Dialogs& dialogs,
+  // It shows the system's dialogs over itself; open reaches the settings file, and a test passes
+  // one that fails on purpose.
+  explicit MainWindow(HINSTANCE instance,
+                      settings_file::RecordFileOpener open = settings_file::OpenRecordFile);
+  // The window shows dialogs, which must outlive it, in place of the system's: a test's, which
+  // answer from a script.
+  MainWindow(HINSTANCE instance, editor::Dialogs& dialogs,
              settings_file::RecordFileOpener open = settings_file::OpenRecordFile);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -39,18 +43,16 @@ class MainWindow final : public editor::FormView {
   [[nodiscard]] double FontScale() const { return m_fontScale; }
   [[nodiscard]] UINT Dpi() const { return m_dpi; }
   [[nodiscard]] editor::Form1& Form() { return m_form; }
+  // The system's dialogs over this window, whichever dialogs its commands show.
+  [[nodiscard]] editor::Dialogs& SystemDialogsOverIt() { return m_systemDialogs; }
 
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override;
   void SetBoxText(editor::ControlId box, std::string_view text) override;
   void EnableSave() override;
   void FocusBox(editor::ControlId box) override;
-  [[nodiscard]] std::filesystem::path ChooseFileToOpen(
-      std::span<const editor::FileFilter> filters, std::string_view fileName,
-      const std::filesystem::path& folder) override;
-  [[nodiscard]] std::size_t Ask(const editor::Question& question) override;
-  void ReportError(const errors::RunTimeError& error) override;
 
  private:
+  MainWindow(HINSTANCE instance, editor::Dialogs* dialogs, settings_file::RecordFileOpener open);
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
@@ -68,7 +70,7 @@ class MainWindow final : public editor::FormView {
   void FitClientArea();
   void OnCommand(int number);
 
-  Dialogs& m_dialogs;
+  SystemDialogs m_systemDialogs{*this};
   HWND m_window = nullptr;
   std::array<HWND, 12> m_controls{};
   HFONT m_font = nullptr;

@@ -41,7 +41,7 @@ class Form1Test : public ::testing::Test {
   std::filesystem::path first = folder / "settings.ini";
   std::filesystem::path second = folder / "second.ini";
   ScriptedView view;
-  Form1 form{view};
+  Form1 form{view, view};
 };
 
 TEST_F(Form1Test, StartsWithNoFileSaveDisabledAndTheFocusInTheBottomBox) {
@@ -251,7 +251,7 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   WriteBytes(file, kFirstFile);
   std::vector<Opening> openings;
   ScriptedView view;
-  Form1 form(view, [&](const std::filesystem::path& path, settings_file::OpenMode mode) {
+  Form1 form(view, view, [&](const std::filesystem::path& path, settings_file::OpenMode mode) {
     openings.push_back({path, mode});
     return settings_file::OpenRecordFile(path, mode);
   });

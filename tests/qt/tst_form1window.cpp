@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "editor/layout.h"
+#include "errors/run_time_error.h"
 #include "qt/form1_window.h"
 #include "qt/wayland/title_bar.h"
 #include "support/qt_test_dialogs.h"
@@ -34,29 +35,32 @@ namespace {
 
 // Answers the Open dialog from a script and keeps every report instead of showing it.
 struct Script {
-  std::deque<QString> answers;
+  std::deque<std::filesystem::path> answers;
   QStringList lastFilters;
   QStringList fileNames;
   QStringList folders;
   QStringList reports;
 
   auto Chooser() {
-    return [this](QWidget*, const QStringList& filters, const QString& fileName,
-                  const QString& folder) {
-      folders << folder;
-      lastFilters = filters;
-      fileNames << fileName;
-      if (answers.empty()) {
-        return QString();
+    return [this](std::span<const editor::FileFilter> filters, std::string_view fileName,
+                  const std::filesystem::path& folder) {
+      folders << Native(folder);
+      lastFilters.clear();
+      for (const editor::FileFilter& filter : filters) {
+        lastFilters << qt_front_end::NameFilter(filter);
       }
-      QString answer = answers.front();
+      fileNames << QString::fromUtf8(fileName.data(), qsizetype(fileName.size()));
+      if (answers.empty()) {
+        return std::filesystem::path();
+      }
+      std::filesystem::path answer = answers.front();
       answers.pop_front();
       return answer;
     };
   }
   auto Reporter() {
-    return [this](QWidget*, const QString& title, const QString& text) {
-      reports << title + QStringLiteral("|") + text;
+    return [this](const errors::RunTimeError& error) {
+      reports << QString::fromStdString(errors::ReportText(error));
     };
   }
 };
@@ -76,7 +80,7 @@ class TestForm1Window : public QObject {
   QLineEdit* Box(ControlId id) { return qobject_cast<QLineEdit*>(m_window->Widget(id)); }
   QPushButton* Button(ControlId id) { return qobject_cast<QPushButton*>(m_window->Widget(id)); }
   void LoadThroughTheButton(const std::filesystem::path& path) {
-    m_script.answers.push_back(Native(path));
+    m_script.answers.push_back(path);
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
   }
   void Retype(ControlId id, const QString& text) { test_support::Retype(Box(id), text); }
@@ -262,7 +266,7 @@ class TestForm1Window : public QObject {
     QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
     QCOMPARE(m_script.reports.size(), 1);
     QCOMPARE(m_script.reports[0],
-             QStringLiteral("Settings.ini Editor|Run-time error '6':\n\nOverflow\n\nThe box "
+             QStringLiteral("Run-time error '6':\n\nOverflow\n\nThe box "
                             "\"Maximal number of tanks at the same time:\" holds \"32768\", "
                             "which is outside the range -32768 to 32767."));
     QCOMPARE(m_window->focusWidget(), Box(ControlId::txtSN));
@@ -296,6 +300,7 @@ class TestForm1Window : public QObject {
     test_support::TestDialogs dialogs;
     dialogs.reportError = m_script.Reporter();
     Form1Window window(dialogs);
+    dialogs.system = &window.SystemDialogsOverIt();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     QStringList seenFilters;
@@ -341,10 +346,11 @@ class TestForm1Window : public QObject {
   void realMessageBoxAppearsOverTheWindowAndIsDismissed() {
     ModalGuard guard;
     Script script;
-    script.answers.push_back(Native(*m_folder / "gone" / "x.ini"));
+    script.answers.push_back(*m_folder / "gone" / "x.ini");
     test_support::TestDialogs dialogs;
     dialogs.chooseFile = script.Chooser();
     Form1Window window(dialogs);
+    dialogs.system = &window.SystemDialogsOverIt();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     QString title;

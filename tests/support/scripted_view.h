@@ -46,9 +46,9 @@ inline std::filesystem::path ScriptedFile(std::deque<std::filesystem::path>& ans
   return answer;
 }
 
-// A window that answers the Open dialog and the questions from scripts and records what the user
-// would see.
-class ScriptedView final : public editor::FormView {
+// A window and its dialogs that answer the Open dialog and the questions from scripts and record
+// what the user would see.
+class ScriptedView final : public editor::FormView, public editor::Dialogs {
  public:
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override {
     const auto found = texts.find(box);

@@ -59,9 +59,6 @@ class FaultWindow : public faults::FaultFiles {
 
   void ExpectOneReport(int number, const fs::path& path, const std::string& reason) const {
     faults::ExpectOneReport(dialogs.reports, number, path, reason);
-    if (!dialogs.owners.empty()) {
-      EXPECT_EQ(dialogs.owners.back(), window.Handle()) << "the report is over the window";
-    }
   }
 
   faults::Injector injector;

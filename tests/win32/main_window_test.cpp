@@ -271,7 +271,6 @@ TEST_F(MainWindowTest, LoadShowsTheFiveValuesAndEnablesSave) {
   EXPECT_EQ(dialogs.shownFilters[0].pattern, "settings.ini");
   EXPECT_EQ(dialogs.shownFilters[1].description, "All Files (*.*)");
   EXPECT_EQ(dialogs.shownFilters[1].pattern, "*.*");
-  EXPECT_EQ(dialogs.owners.front(), window.Handle()) << "the dialog is modal over the window";
   EXPECT_EQ(ReadBytes(file), kFile);
 }
 

@@ -10,33 +10,30 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/dialogs.h"
 #include "errors/run_time_error.h"
 #include "support/scripted_view.h"
-#include "win32/dialogs.h"
 
 namespace test_support {
 
 // Answers the Open dialog and the questions from scripts and keeps the reports the user would have
 // read.
-class ScriptedDialogs final : public win32::Dialogs {
+class ScriptedDialogs final : public editor::Dialogs {
  public:
-  std::filesystem::path ChooseFileToOpen(HWND owner, std::span<const editor::FileFilter> filters,
+  std::filesystem::path ChooseFileToOpen(std::span<const editor::FileFilter> filters,
                                          std::string_view fileName,
                                          const std::filesystem::path& folder) override {
-    owners.push_back(owner);
     shownFilters.assign(filters.begin(), filters.end());
     fileNames.emplace_back(fileName);
     folders.push_back(folder);
     return ScriptedFile(answers);
   }
-  void ReportError(HWND owner, const errors::RunTimeError& error) override {
-    owners.push_back(owner);
+  void ReportError(const errors::RunTimeError& error) override {
     reports.push_back(error);
     focusWhileReporting = ::GetFocus();
   }
 
-  std::size_t Ask(HWND owner, const editor::Question& question) override {
-    owners.push_back(owner);
+  std::size_t Ask(const editor::Question& question) override {
     questions.push_back(question);
     return ScriptedAnswer(choices, question);
   }
@@ -48,7 +45,6 @@ class ScriptedDialogs final : public win32::Dialogs {
   std::vector<editor::FileFilter> shownFilters;
   std::vector<std::string> fileNames;
   std::vector<errors::RunTimeError> reports;
-  std::vector<HWND> owners;
   HWND focusWhileReporting = nullptr;
 };
 
