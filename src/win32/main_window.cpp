@@ -410,9 +410,7 @@ void MainWindow::OnCommand(int number) {
   if (number == ControlNumber(ControlId::cmdLoad1)) {
     m_form.Load();
   } else if (number == ControlNumber(ControlId::cmdSave1)) {
-    if (::IsWindowEnabled(ControlHandle(ControlId::cmdSave1)) != 0) {
-      m_form.Save();
-    }
+    m_form.Save();
   } else if (number == IDOK) {
     // Enter presses the button that has the focus, and does nothing in a box.
     const HWND focus = ::GetFocus();

@@ -332,6 +332,21 @@ TEST_F(MainWindowTest, CancelLeavesTheBoxesEmptyAndSaveDisabled) {
   EXPECT_TRUE(dialogs.reports.empty());
 }
 
+// Only the editor guards Save: a click on the disabled button that still reaches the window, as
+// an accessibility tool may send it, writes and asks nothing.
+TEST_F(MainWindowTest, ASaveCommandBeforeAnyLoadDoesNothing) {
+  driver.Type(ControlId::txtSN, L"9");
+  ::SendMessageW(window.Handle(), WM_COMMAND,
+                 MAKEWPARAM(win32::MainWindow::ControlNumber(ControlId::cmdSave1), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(ControlId::cmdSave1)));
+  driver.Pump();
+  EXPECT_TRUE(dialogs.reports.empty());
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_TRUE(window.Form().FilePath().empty());
+  EXPECT_EQ(::IsWindowEnabled(Control(ControlId::cmdSave1)), 0);
+  EXPECT_EQ(ReadBytes(file), kFile);
+}
+
 TEST_F(MainWindowTest, SaveWritesTheTypedTextsAndLeavesThemAsTyped) {
   Load(file);
   driver.Type(ControlId::txtSTI, L"12abc");
