@@ -51,9 +51,9 @@ std::int16_t ValueIn(const FormView& view, const BoxField& box) {
   }
 }
 
-// Runs a command step, reporting any failure; returns whether it completed.
+// Runs a command step and, should it fail, reports the failure; returns whether it completed.
 template <typename Step>
-bool CompletedElseReported(Dialogs& dialogs, Step&& step) {
+bool RunReportingFailure(Dialogs& dialogs, Step&& step) {
   try {
     step();
     return true;
@@ -96,8 +96,8 @@ void Form1::Load() {
     return;
   }
   SettingsValues read;
-  if (!CompletedElseReported(m_dialogs,
-                             [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
+  if (!RunReportingFailure(m_dialogs,
+                           [&] { read = settings_file::ReadSettings(chosen, m_open); })) {
     return;
   }
   // Taken only once the file has been read, so a failed Load never points Save at a file whose
@@ -143,7 +143,7 @@ bool Form1::WriteValuesAndClose(settings_file::RecordFile& file,
 
 void Form1::WriteAnew() {
   // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
-  CompletedElseReported(m_dialogs, [&] {
+  RunReportingFailure(m_dialogs, [&] {
     const auto file = m_open(m_filePath, settings_file::OpenMode::WriteAnew);
     (void)WriteValuesAndClose(*file, nullptr);
   });
@@ -154,7 +154,7 @@ void Form1::Save() {
     return;
   }
   std::unique_ptr<settings_file::RecordFile> file;
-  if (!CompletedElseReported(m_dialogs, [&] { file = OpenForSave(); })) {
+  if (!RunReportingFailure(m_dialogs, [&] { file = OpenForSave(); })) {
     return;
   }
   if (file == nullptr) {
@@ -163,8 +163,8 @@ void Form1::Save() {
   }
   const std::filesystem::path opened = file->OpenedPath(m_filePath);
   std::optional<SettingsValues> changed;
-  if (CompletedElseReported(m_dialogs,
-                            [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
+  if (RunReportingFailure(m_dialogs,
+                          [&] { changed = WriteUnlessChangedElsewhere(std::move(file)); }) &&
       changed.has_value() && m_base.has_value()) {
     AskAboutChanges(opened, *m_base, *changed);
   }
@@ -172,7 +172,7 @@ void Form1::Save() {
 
 bool Form1::ConvertBoxes() {
   for (const BoxField& box : kBoxFields) {
-    if (!CompletedElseReported(m_dialogs, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
+    if (!RunReportingFailure(m_dialogs, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
       // After the report has closed, so the focus lands in the box and stays there.
       m_view.FocusBox(box.box);
       return false;
@@ -227,7 +227,7 @@ void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsV
   } else if (answer == Reload) {
     // Read again: the file may have changed once more while the question waited.
     SettingsValues read;
-    if (CompletedElseReported(
+    if (RunReportingFailure(
             m_dialogs, [&] { read = settings_file::ReadExistingSettings(m_filePath, m_open); })) {
       ShowReadValues(read);
     }

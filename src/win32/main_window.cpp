@@ -182,10 +182,10 @@ MainWindow::MainWindow(HINSTANCE instance, editor::Dialogs& dialogs,
 MainWindow::MainWindow(HINSTANCE instance, editor::Dialogs* dialogs,
                        settings_file::RecordFileOpener open)
     : m_form(*this, dialogs != nullptr ? *dialogs : m_systemDialogs, std::move(open)) {
-  RegisterWindowClass(instance, &MainWindow::Procedure);
+  RegisterWindowClass(instance, &MainWindow::WindowProcedure);
   // Everything is made at its size for the system's dpi at once; laying it out again costs a
   // start-up as long as the window's own making.
-  ChooseFont(SystemDpi());
+  ChooseFontAndScale(SystemDpi());
   const SIZE size = WindowSizeFor(ClientSize(), m_dpi);
   const std::wstring title = Wide(editor::Form1Description().title);
   m_window = ::CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
@@ -195,7 +195,7 @@ MainWindow::MainWindow(HINSTANCE instance, editor::Dialogs* dialogs,
   }
   CreateControls(instance);
   if (const UINT dpi = WindowDpi(m_window); dpi != m_dpi) {
-    Lay(dpi);
+    LayOutFor(dpi);
   } else {
     FitClientArea();
   }
@@ -215,7 +215,7 @@ MainWindow::~MainWindow() {
 void MainWindow::Show(int how) {
   ::ShowWindow(m_window, how);
   ::UpdateWindow(m_window);
-  if (!m_painted) {
+  if (!m_firstFocusGiven) {
     // Only once the window is on the screen: under Wine the first focus starts the input
     // method, whose thread sets up COM, which would otherwise delay the window. A posted message
     // comes before any key waiting in the queue, so keys typed at start still land in the box.
@@ -257,7 +257,7 @@ void MainWindow::CreateControls(HINSTANCE instance) {
   }
 }
 
-void MainWindow::ChooseFont(UINT dpi) {
+void MainWindow::ChooseFontAndScale(UINT dpi) {
   const HFONT font = CreateGuiFont(dpi);
   if (font == nullptr) {
     ThrowLastError("cannot create the font");
@@ -280,9 +280,9 @@ SIZE MainWindow::ClientSize() const {
   return {client.width, client.height};
 }
 
-void MainWindow::Lay(UINT dpi) {
+void MainWindow::LayOutFor(UINT dpi) {
   const HFONT old = m_font;
-  ChooseFont(dpi);
+  ChooseFontAndScale(dpi);
   const double scale = Scale();
   for (const ControlDescription& control : editor::Form1Description().controls) {
     const editor::PixelRect place = editor::ToPixels(control.twips, scale);
@@ -332,13 +332,14 @@ void MainWindow::EnableSave() { ::EnableWindow(ControlHandle(ControlId::cmdSave1
 
 void MainWindow::FocusBox(ControlId box) {
   m_focus = ControlHandle(box);
-  if (m_painted) {
+  if (m_firstFocusGiven) {
     ::SetFocus(m_focus);
   }
   ::SendMessageW(m_focus, EM_SETSEL, 0, -1);
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* const self =
         static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -349,10 +350,10 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   if (self == nullptr) {
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
-  return self->Answer(message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
 }
 
-LRESULT MainWindow::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
@@ -366,23 +367,23 @@ LRESULT MainWindow::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focus != nullptr && ::IsChild(m_window, focus)) {
           m_focus = focus;
         }
-      } else if (m_focus != nullptr && m_painted) {
+      } else if (m_focus != nullptr && m_firstFocusGiven) {
         ::SetFocus(m_focus);
       }
       return 0;
     case WM_SETFOCUS:
-      if (m_focus != nullptr && m_painted) {
+      if (m_focus != nullptr && m_firstFocusGiven) {
         ::SetFocus(m_focus);
       }
       return 0;
     case kGiveFirstFocus:
-      m_painted = true;
+      m_firstFocusGiven = true;
       if (m_focus != nullptr) {
         ::SetFocus(m_focus);
       }
       return 0;
     case WM_DPICHANGED: {
-      Lay(HIWORD(wParam));
+      LayOutFor(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       ::SetWindowPos(m_window, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

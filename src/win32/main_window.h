@@ -53,19 +53,19 @@ class MainWindow final : public editor::FormView {
 
  private:
   MainWindow(HINSTANCE instance, editor::Dialogs* dialogs, settings_file::RecordFileOpener open);
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
   // The font and the layout's scale for a screen of dpi dots per inch; the font it replaces is
   // the caller's to delete once no control uses it.
-  void ChooseFont(UINT dpi);
+  void ChooseFontAndScale(UINT dpi);
   // What a pixel of the twips table (15 twips) becomes on this screen: the dpi and the font
   // together.
   [[nodiscard]] double Scale() const;
   [[nodiscard]] SIZE ClientSize() const;
   // Font, control geometry and window size for a screen of dpi dots per inch, once the window is
   // made.
-  void Lay(UINT dpi);
+  void LayOutFor(UINT dpi);
   // Sizes the window so that its client area is ClientSize() whatever its frame.
   void FitClientArea();
   void OnCommand(int number);
@@ -79,8 +79,9 @@ class MainWindow final : public editor::FormView {
   // The control that had the focus when the window was last deactivated.
   HWND m_focus = nullptr;
   bool m_destroying = false;
-  // Whether the first focus has been given, once the window was first shown and painted.
-  bool m_painted = false;
+  // Whether the first focus has been given, which waits until the window is first shown and
+  // painted.
+  bool m_firstFocusGiven = false;
   editor::Form1 m_form;
 };
 
