@@ -26,8 +26,9 @@ QString ToQString(std::string_view utf8) {
 }
 
 // Qt's own dialog first opens narrower than its columns and its sidebar's entries, cutting off
-// "Date Modified" and the names of folders; it is widened until they show whole. A dialog of the
-// desktop's own has none of these widgets and keeps its size.
+// "Date Modified" and the names of folders; it is widened until they show whole. QFileDialog
+// gives no public way to its views, so they are found by the object names of its own form; a
+// dialog of the desktop's own, or a Qt whose form names them otherwise, keeps its size.
 void WidenToShowColumnsAndSidebar(QFileDialog& dialog) {
   auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
