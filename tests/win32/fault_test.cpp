@@ -11,8 +11,8 @@
 
 #include "fault_cases.h"
 #include "platform/windows/wide_text.h"
-#include "scripted_dialogs.h"
 #include "support/row_name.h"
+#include "support/scripted_dialogs.h"
 #include "win32/main_window.h"
 #include "window_driver.h"
 
