@@ -287,11 +287,27 @@ class TestForm1Window : public QObject {
     QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
   }
 
+  // Through the real dialog, whose UTF-16 path goes to the file without the locale's narrow
+  // encoding on the way.
   void nonAsciiPathTravelsFromTheDialogToTheFile() {
     const auto odd = *m_folder / std::filesystem::path(u8"Ünïcödé 戦車.ini");
     test_support::WriteBytes(odd, {0, 0, 7, 0});
-    LoadThroughTheButton(odd);
+    ModalGuard guard;
+    m_dialogs.chooseFile = nullptr;
+    m_dialogs.system = &m_window->SystemDialogsOverIt();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kPatienceMs));
+    WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      QVERIFY(Activate(dialog));
+      // Given whole, as an input method gives it: QTest types ASCII alone.
+      name->setText(Native(odd));
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
+    QVERIFY(!guard.fired);
     QVERIFY(m_script.reports.isEmpty());
+    QCOMPARE(m_window->Form().FilePath(), odd);
     QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("7"));
   }
 
