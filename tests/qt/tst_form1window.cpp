@@ -84,6 +84,11 @@ class TestForm1Window : public QObject {
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
   }
   void Retype(ControlId id, const QString& text) { test_support::Retype(Box(id), text); }
+  // From here on the dialogs the test does not script are the real ones over the window.
+  [[nodiscard]] bool LeaveToTheRealDialogs() {
+    m_dialogs.system = &m_window->SystemDialogsOverIt();
+    return QTest::qWaitForWindowActive(m_window.get(), kPatienceMs);
+  }
 
  private slots:
   void init() {
@@ -294,8 +299,7 @@ class TestForm1Window : public QObject {
     test_support::WriteBytes(odd, {0, 0, 7, 0});
     ModalGuard guard;
     m_dialogs.chooseFile = nullptr;
-    m_dialogs.system = &m_window->SystemDialogsOverIt();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kPatienceMs));
+    QVERIFY(LeaveToTheRealDialogs());
     WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       QVERIFY(name != nullptr);
@@ -313,12 +317,8 @@ class TestForm1Window : public QObject {
 
   void realFileDialogTakesATypedPathAndEnter() {
     ModalGuard guard;
-    test_support::TestDialogs dialogs;
-    dialogs.reportError = m_script.Reporter();
-    Form1Window window(dialogs);
-    dialogs.system = &window.SystemDialogsOverIt();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
+    m_dialogs.chooseFile = nullptr;
+    QVERIFY(LeaveToTheRealDialogs());
     QStringList seenFilters;
     QString seenName = QStringLiteral("unset");
     bool refusedMissing = false;
@@ -344,7 +344,7 @@ class TestForm1Window : public QObject {
       QTest::keyClicks(name, Native(m_file));
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     });
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+    QTest::mouseClick(qobject_cast<QPushButton*>(m_window->Widget(ControlId::cmdLoad1)),
                       Qt::LeftButton);
     QVERIFY(!guard.fired);
     QCOMPARE(seenName, QString());
@@ -354,21 +354,16 @@ class TestForm1Window : public QObject {
     QVERIFY(refusedMissing);
     QVERIFY2(refusal.contains(QStringLiteral("typo.ini")), qPrintable(refusal));
     QVERIFY(!std::filesystem::exists(*m_folder / "typo.ini"));
-    QCOMPARE(window.Form().FilePath(), m_file);
-    QCOMPARE(qobject_cast<QLineEdit*>(window.Widget(ControlId::txtSN))->text(),
+    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QCOMPARE(qobject_cast<QLineEdit*>(m_window->Widget(ControlId::txtSN))->text(),
              QStringLiteral("120"));
   }
 
   void realMessageBoxAppearsOverTheWindowAndIsDismissed() {
     ModalGuard guard;
-    Script script;
-    script.answers.push_back(*m_folder / "gone" / "x.ini");
-    test_support::TestDialogs dialogs;
-    dialogs.chooseFile = script.Chooser();
-    Form1Window window(dialogs);
-    dialogs.system = &window.SystemDialogsOverIt();
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
+    m_script.answers.push_back(*m_folder / "gone" / "x.ini");
+    m_dialogs.reportError = nullptr;
+    QVERIFY(LeaveToTheRealDialogs());
     QString title;
     QString text;
     QWidget* parent = nullptr;
@@ -378,14 +373,14 @@ class TestForm1Window : public QObject {
       parent = box->parentWidget();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+    QTest::mouseClick(qobject_cast<QPushButton*>(m_window->Widget(ControlId::cmdLoad1)),
                       Qt::LeftButton);
     QVERIFY(!guard.fired);
     QCOMPARE(title, QStringLiteral("Settings.ini Editor"));
     QVERIFY(text.startsWith(QStringLiteral("Run-time error '76':\n\nPath not found")));
-    QCOMPARE(parent, &window);
+    QCOMPARE(parent, m_window.get());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(window.isVisible());
+    QVERIFY(m_window->isVisible());
   }
 };
 
