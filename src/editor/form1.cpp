@@ -50,16 +50,16 @@ std::int16_t ValueIn(const FormView& view, const BoxField& box) {
   }
 }
 
-// Runs a command step, reporting any failure; returns whether it completed.
+// Runs a command step and, should it fail, reports the failure; returns whether it completed.
 template <typename Step>
-bool CompletedElseReported(FormView& view, Step&& step) {
+bool RunReportingFailure(Dialogs& dialogs, Step&& step) {
   try {
     step();
     return true;
   } catch (const errors::RunTimeError& error) {
-    view.ReportError(error);
+    dialogs.ReportError(error);
   } catch (const std::exception& error) {
-    view.ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError, error.what()));
+    dialogs.ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError, error.what()));
   }
   return false;
 }
@@ -89,13 +89,13 @@ void Form1::Start() {
 
 void Form1::Load() {
   const std::vector<FileFilter> filters = ParseFilter(Form1Description().dialogFilter);
-  const std::filesystem::path chosen = m_view.ChooseFileToOpen(
+  const std::filesystem::path chosen = m_dialogs.ChooseFileToOpen(
       filters, "", m_filePath.empty() ? m_filePath : m_filePath.parent_path());
   if (chosen.empty()) {
     return;
   }
   SettingsValues read;
-  if (!CompletedElseReported(m_view, [&] {
+  if (!RunReportingFailure(m_dialogs, [&] {
         read = settings_file::ReadSettings(chosen, settings_file::OpenMode::ReadOrCreate, m_open);
       })) {
     return;
@@ -133,7 +133,7 @@ void Form1::WriteValuesAndClose(settings_file::SettingsFile& file) {
 
 void Form1::WriteAnew() {
   // The file is opened again, as WriteSettings does, creating it if it has gone meanwhile.
-  CompletedElseReported(m_view, [&] {
+  RunReportingFailure(m_dialogs, [&] {
     settings_file::SettingsFile file(m_filePath, settings_file::OpenMode::WriteOrCreate, m_open);
     WriteValuesAndClose(file);
   });
@@ -144,7 +144,7 @@ void Form1::Save() {
     return;
   }
   std::optional<settings_file::SettingsFile> file;
-  if (!CompletedElseReported(m_view, [&] { file = OpenForSave(); })) {
+  if (!RunReportingFailure(m_dialogs, [&] { file = OpenForSave(); })) {
     return;
   }
   if (!file.has_value()) {
@@ -154,7 +154,7 @@ void Form1::Save() {
   const std::filesystem::path opened = file->OpenedPath();
   std::optional<SettingsValues> changed;
   const bool completed =
-      CompletedElseReported(m_view, [&] { changed = WriteUnlessChangedElsewhere(*file); });
+      RunReportingFailure(m_dialogs, [&] { changed = WriteUnlessChangedElsewhere(*file); });
   // The question waits for the user, so the lock is given up first.
   file.reset();
   if (completed && changed.has_value() && m_base.has_value()) {
@@ -164,7 +164,7 @@ void Form1::Save() {
 
 bool Form1::ConvertBoxes() {
   for (const BoxField& box : kBoxFields) {
-    if (!CompletedElseReported(m_view, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
+    if (!RunReportingFailure(m_dialogs, [&] { m_values.*box.field = ValueIn(m_view, box); })) {
       // After the report has closed, so the focus lands in the box and stays there.
       m_view.FocusBox(box.box);
       return false;
@@ -210,14 +210,14 @@ void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsV
   }
   text += "\nOverwrite the file with the values in the boxes?";
   enum Answer : std::size_t { Overwrite, Reload, Cancel };
-  const std::size_t answer = m_view.Ask(
+  const std::size_t answer = m_dialogs.Ask(
       {std::string(Form1Description().title), text, {"&Overwrite", "&Reload", "Cancel"}, Cancel});
   if (answer == Overwrite) {
     WriteAnew();
   } else if (answer == Reload) {
     // Read again: the file may have changed once more while the question waited.
     SettingsValues read;
-    if (CompletedElseReported(m_view, [&] {
+    if (RunReportingFailure(m_dialogs, [&] {
           read = settings_file::ReadSettings(m_filePath, settings_file::OpenMode::ReadExisting,
                                              m_open);
         })) {
@@ -230,7 +230,7 @@ void Form1::AskToCreate() {
   const std::string text = "The file " + QuotedPath(m_filePath) +
                            " no longer exists.\n\nCreate it with the values in the boxes?";
   enum Answer : std::size_t { Create, Cancel };
-  if (m_view.Ask({std::string(Form1Description().title), text, {"&Create", "Cancel"}, Cancel}) ==
+  if (m_dialogs.Ask({std::string(Form1Description().title), text, {"&Create", "Cancel"}, Cancel}) ==
       Create) {
     WriteAnew();
   }

@@ -11,28 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "editor/dialogs.h"
 #include "editor/form_description.h"
 #include "settings_file/record_file.h"
 #include "settings_file/settings_file.h"
 
-namespace errors {
-class RunTimeError;
-}
-
 namespace editor {
 
-// A modal question over the window, answered by choosing one of its answers. Texts are UTF-8 and
-// plain; an answer's label marks its access key with '&'.
-struct Question {
-  std::string title;
-  std::string text;
-  std::vector<std::string> answers;
-  // The default answer, which Esc also chooses.
-  std::size_t cancel;
-};
-
-// What the window's commands need from a toolkit. A front end maps it onto real widgets and
-// dialogs; tests script it.
+// The window's controls as its commands need them. A front end maps it onto real widgets; tests
+// script it.
 class FormView {
  public:
   FormView() = default;
@@ -46,16 +33,6 @@ class FormView {
   virtual void EnableSave() = 0;
   // Moves the keyboard focus to box and selects its whole text.
   virtual void FocusBox(ControlId box) = 0;
-  // Shows the modal Open dialog with these filters and this file name, starting in folder or,
-  // when it is empty, where the toolkit starts; returns the full path chosen, or an empty path
-  // when the user cancelled.
-  [[nodiscard]] virtual std::filesystem::path ChooseFileToOpen(
-      std::span<const FileFilter> filters, std::string_view fileName,
-      const std::filesystem::path& folder) = 0;
-  // Shows the question and returns the index of the answer chosen.
-  [[nodiscard]] virtual std::size_t Ask(const Question& question) = 0;
-  // Shows the error report and returns when the user has dismissed it.
-  virtual void ReportError(const errors::RunTimeError& error) = 0;
 };
 
 // A text box, the record field it edits and the label that names it, whose text is the record's
@@ -69,14 +46,14 @@ struct BoxField {
 // The five boxes from top to bottom, which is also ascending record order.
 [[nodiscard]] std::span<const BoxField> BoxFields();
 
-// The editor window's state and commands. Every failure is reported through the view and leaves
-// the window running in the state it had reached.
+// The editor window's state and commands. Every failure is reported through the dialogs and
+// leaves the window running in the state it had reached.
 class Form1 {
  public:
   // open reaches the settings file; a test passes one that fails on purpose.
-  explicit Form1(FormView& view,
-                 settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
-      : m_view(view), m_open(std::move(open)) {}
+  Form1(FormView& view, Dialogs& dialogs,
+        settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
+      : m_view(view), m_dialogs(dialogs), m_open(std::move(open)) {}
 
   // Load of Form1: forgets the file and focuses the first box.
   void Start();
@@ -119,6 +96,7 @@ class Form1 {
   void AskToCreate();
 
   FormView& m_view;
+  Dialogs& m_dialogs;
   settings_file::RecordFileOpener m_open;
   std::filesystem::path m_filePath;
   settings_file::SettingsValues m_values;

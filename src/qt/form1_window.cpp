@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "editor/layout.h"
-#include "errors/run_time_error.h"
 #include "qt/wayland/compositor.h"
 #include "qt/wayland/one_size.h"
 #include "qt/wayland/title_bar.h"
@@ -36,24 +35,6 @@ Qt::WindowFlags FlagsFor(WindowFrame frame) {
 
 }  // namespace
 
-QString AnyCasePattern(const QString& pattern) {
-  QString anyCase;
-  for (const QChar c : pattern) {
-    if (c.toLower() == c.toUpper()) {
-      anyCase += c;
-    } else {
-      anyCase += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-    }
-  }
-  return anyCase;
-}
-
-QString NameFilter(const editor::FileFilter& filter) {
-  const QString pattern =
-      filter.pattern == "*.*" ? QStringLiteral("*") : AnyCasePattern(ToQString(filter.pattern));
-  return ToQString(filter.description) + QStringLiteral(" (") + pattern + QStringLiteral(")");
-}
-
 WindowFrame FrameOfThisDesktop() {
   // Qt's own Wayland title bar offers to maximize any window and leaves its frame out of the size
   // the window declares.
@@ -61,13 +42,20 @@ WindowFrame FrameOfThisDesktop() {
                                                                       : WindowFrame::System;
 }
 
-Form1Window::Form1Window(Dialogs& dialogs, settings_file::RecordFileOpener open, WindowFrame frame,
-                         QWidget* parent)
+Form1Window::Form1Window(settings_file::RecordFileOpener open, WindowFrame frame, QWidget* parent)
+    : Form1Window(nullptr, std::move(open), frame, parent) {}
+
+Form1Window::Form1Window(editor::Dialogs& dialogs, settings_file::RecordFileOpener open,
+                         WindowFrame frame, QWidget* parent)
+    : Form1Window(&dialogs, std::move(open), frame, parent) {}
+
+Form1Window::Form1Window(editor::Dialogs* dialogs, settings_file::RecordFileOpener open,
+                         WindowFrame frame, QWidget* parent)
     : QWidget(parent, FlagsFor(frame)),
       m_frame(frame),
       m_client(new QWidget(this)),
-      m_dialogs(dialogs),
-      m_form(*this, std::move(open)) {
+      m_systemDialogs(this),
+      m_form(*this, dialogs != nullptr ? *dialogs : m_systemDialogs, std::move(open)) {
   const editor::FormDescription& form = editor::Form1Description();
   setObjectName(ToQString(form.name));
   setWindowTitle(ToQString(form.title));
@@ -178,33 +166,6 @@ void Form1Window::EnableSave() { Widget(ControlId::cmdSave1)->setEnabled(true); 
 void Form1Window::FocusBox(ControlId box) {
   Box(box)->setFocus(Qt::OtherFocusReason);
   Box(box)->selectAll();
-}
-
-std::filesystem::path Form1Window::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                                    std::string_view fileName,
-                                                    const std::filesystem::path& folder) {
-  QStringList nameFilters;
-  for (const editor::FileFilter& filter : filters) {
-    nameFilters << NameFilter(filter);
-  }
-  const QString chosen = m_dialogs.ChooseFileToOpen(this, nameFilters, ToQString(fileName),
-                                                    QString::fromStdU16String(folder.u16string()));
-  // From UTF-16 straight to the path, never through the locale's narrow encoding.
-  return {chosen.toStdU16String()};
-}
-
-std::size_t Form1Window::Ask(const editor::Question& question) {
-  QStringList answers;
-  for (const std::string& answer : question.answers) {
-    answers << ToQString(answer);
-  }
-  const qsizetype chosen = m_dialogs.Ask(this, ToQString(question.title), ToQString(question.text),
-                                         answers, static_cast<qsizetype>(question.cancel));
-  return static_cast<std::size_t>(chosen);
-}
-
-void Form1Window::ReportError(const errors::RunTimeError& error) {
-  m_dialogs.ReportError(this, windowTitle(), ToQString(errors::ReportText(error)));
 }
 
 }  // namespace qt_front_end

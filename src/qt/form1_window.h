@@ -26,13 +26,19 @@ class Form1Window final : public QWidget, public editor::FormView {
   Q_OBJECT
 
  public:
-  // dialogs ask the user and must outlive the window; open reaches the settings file. A test
-  // passes either that answers from a script or fails on purpose.
-  explicit Form1Window(Dialogs& dialogs,
+  // The window shows the system's dialogs over itself; open reaches the settings file, and a test
+  // passes one that fails on purpose.
+  explicit Form1Window(settings_file::RecordFileOpener open = settings_file::OpenRecordFile,
+                       WindowFrame frame = FrameOfThisDesktop(), QWidget* parent = nullptr);
+  // The window shows dialogs, which must outlive it, in place of the system's: a test's, which
+  // answer from a script.
+  explicit Form1Window(editor::Dialogs& dialogs,
                        settings_file::RecordFileOpener open = settings_file::OpenRecordFile,
                        WindowFrame frame = FrameOfThisDesktop(), QWidget* parent = nullptr);
 
   [[nodiscard]] editor::Form1& Form() { return m_form; }
+  // The system's dialogs over this window, whichever dialogs its commands show.
+  [[nodiscard]] editor::Dialogs& SystemDialogsOverIt() { return m_systemDialogs; }
   // How much the table's geometry grew so that the default font's texts show whole.
   [[nodiscard]] double LayoutScale() const { return m_layoutScale; }
   [[nodiscard]] QWidget* Widget(editor::ControlId id) const;
@@ -45,16 +51,13 @@ class Form1Window final : public QWidget, public editor::FormView {
   void SetBoxText(editor::ControlId box, std::string_view text) override;
   void EnableSave() override;
   void FocusBox(editor::ControlId box) override;
-  [[nodiscard]] std::filesystem::path ChooseFileToOpen(
-      std::span<const editor::FileFilter> filters, std::string_view fileName,
-      const std::filesystem::path& folder) override;
-  [[nodiscard]] std::size_t Ask(const editor::Question& question) override;
-  void ReportError(const errors::RunTimeError& error) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  Form1Window(editor::Dialogs* dialogs, settings_file::RecordFileOpener open, WindowFrame frame,
+              QWidget* parent);
   [[nodiscard]] QLineEdit* Box(editor::ControlId box) const;
   void CreateControls();
   void PlaceControls();
@@ -62,16 +65,10 @@ class Form1Window final : public QWidget, public editor::FormView {
   WindowFrame m_frame;
   QWidget* m_client;
   wayland::TitleBar* m_titleBar = nullptr;
-  Dialogs& m_dialogs;
+  SystemDialogs m_systemDialogs;
   std::map<editor::ControlId, QWidget*> m_widgets;
   double m_layoutScale = 1.0;
   editor::Form1 m_form;
 };
-
-// The Qt name filter for a filter entry. It matches as Windows matches: "*.*" means every file,
-// and a name in any case ("Setting.ini ([sS][eE]...)"); the dialogs show the description alone.
-[[nodiscard]] QString NameFilter(const editor::FileFilter& filter);
-// The glob pattern that matches what pattern matches, in any case: "[aA].[iI]" for "a.i".
-[[nodiscard]] QString AnyCasePattern(const QString& pattern);
 
 }  // namespace qt_front_end

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "qt/form1_window.h"
-#include "qt/qt_dialogs.h"
 
 namespace {
 
@@ -76,8 +75,7 @@ int main(int argc, char* argv[]) {
   icon.addFile(QStringLiteral(":/icons/settings-ini-editor-32.xpm"), QSize(32, 32));
   QApplication::setWindowIcon(icon);
 
-  qt_front_end::SystemDialogs dialogs;
-  qt_front_end::Form1Window window(dialogs);
+  qt_front_end::Form1Window window;
   window.show();
   return QApplication::exec();
 }

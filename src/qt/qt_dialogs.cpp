@@ -15,13 +15,20 @@
 #include <algorithm>
 #include <array>
 
+#include "errors/run_time_error.h"
+
 namespace qt_front_end {
 
 namespace {
 
+QString ToQString(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 // Qt's own dialog first opens narrower than its columns and its sidebar's entries, cutting off
-// "Date Modified" and the names of folders; it is widened until they show whole. A dialog of the
-// desktop's own has none of these widgets and keeps its size.
+// "Date Modified" and the names of folders; it is widened until they show whole. QFileDialog
+// gives no public way to its views, so they are found by the object names of its own form; a
+// dialog of the desktop's own, or a Qt whose form names them otherwise, keeps its size.
 void WidenToShowColumnsAndSidebar(QFileDialog& dialog) {
   auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
@@ -81,7 +88,25 @@ class WidenWhenShown final : public QObject {
 
 }  // namespace
 
-SystemDialogs::SystemDialogs() {
+QString AnyCasePattern(const QString& pattern) {
+  QString anyCase;
+  for (const QChar c : pattern) {
+    if (c.toLower() == c.toUpper()) {
+      anyCase += c;
+    } else {
+      anyCase += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    }
+  }
+  return anyCase;
+}
+
+QString NameFilter(const editor::FileFilter& filter) {
+  const QString pattern =
+      filter.pattern == "*.*" ? QStringLiteral("*") : AnyCasePattern(ToQString(filter.pattern));
+  return ToQString(filter.description) + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+SystemDialogs::SystemDialogs(QWidget* owner) : m_owner(owner) {
   // A path below a device, where no folder can be made, even by root.
   const QString nowhere = QStringLiteral("/dev/null");
   for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
@@ -91,45 +116,54 @@ SystemDialogs::SystemDialogs() {
   }
 }
 
-QString SystemDialogs::ChooseFileToOpen(QWidget* owner, const QStringList& nameFilters,
-                                        const QString& fileName, const QString& folder) {
-  QFileDialog dialog(owner);
-  if (!folder.isEmpty()) {
-    dialog.setDirectory(folder);
+std::filesystem::path SystemDialogs::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
+                                                      std::string_view fileName,
+                                                      const std::filesystem::path& folder) {
+  QStringList nameFilters;
+  for (const editor::FileFilter& filter : filters) {
+    nameFilters << NameFilter(filter);
+  }
+  QFileDialog dialog(m_owner);
+  if (!folder.empty()) {
+    dialog.setDirectory(QString::fromStdU16String(folder.u16string()));
   }
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setNameFilters(nameFilters);
-  dialog.selectFile(fileName);
+  dialog.selectFile(ToQString(fileName));
   WidenWhenShown widen;
   dialog.installEventFilter(&widen);
   if (dialog.exec() != QDialog::Accepted) {
     return {};
   }
-  return dialog.selectedFiles().value(0);
+  // From UTF-16 straight to the path, never through the locale's narrow encoding.
+  return {dialog.selectedFiles().value(0).toStdU16String()};
 }
 
-void SystemDialogs::ReportError(QWidget* owner, const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
+void SystemDialogs::ReportError(const errors::RunTimeError& error) {
+  QMessageBox box(QMessageBox::Critical, ToQString(editor::Form1Description().title),
+                  ToQString(errors::ReportText(error)), QMessageBox::Ok, m_owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
-qsizetype SystemDialogs::Ask(QWidget* owner, const QString& title, const QString& text,
-                             const QStringList& answers, qsizetype cancel) {
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, owner);
+std::size_t SystemDialogs::Ask(const editor::Question& question) {
+  QMessageBox box(QMessageBox::Warning, ToQString(question.title), ToQString(question.text),
+                  QMessageBox::NoButton, m_owner);
   box.setTextFormat(Qt::PlainText);
   QList<QPushButton*> buttons;
-  for (qsizetype i = 0; i < answers.size(); ++i) {
-    buttons << box.addButton(answers[i],
-                             i == cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+  for (std::size_t i = 0; i < question.answers.size(); ++i) {
+    buttons << box.addButton(ToQString(question.answers[i]), i == question.cancel
+                                                                 ? QMessageBox::RejectRole
+                                                                 : QMessageBox::ActionRole);
   }
+  const auto cancel = static_cast<qsizetype>(question.cancel);
   box.setDefaultButton(buttons[cancel]);
   box.setEscapeButton(buttons[cancel]);
   box.exec();
   const qsizetype chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
-  return chosen < 0 ? cancel : chosen;
+  return chosen < 0 ? question.cancel : static_cast<std::size_t>(chosen);
 }
 
 }  // namespace qt_front_end

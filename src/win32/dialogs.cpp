@@ -10,6 +10,7 @@
 #include "errors/run_time_error.h"
 #include "platform/windows/system_dlls.h"
 #include "platform/windows/wide_text.h"
+#include "win32/main_window.h"
 
 namespace win32 {
 
@@ -36,8 +37,9 @@ constexpr int kFirstAnswer = 100;
 
 }  // namespace
 
-std::filesystem::path SystemDialogs::ChooseFileToOpen(HWND owner,
-                                                      std::span<const editor::FileFilter> filters,
+HWND SystemDialogs::Owner() const { return m_owner.Handle(); }
+
+std::filesystem::path SystemDialogs::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
                                                       std::string_view fileName,
                                                       const std::filesystem::path& folder) {
   // Pairs of NUL-terminated texts, ended by an empty one.
@@ -53,7 +55,7 @@ std::filesystem::path SystemDialogs::ChooseFileToOpen(HWND owner,
 
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = owner;
+  dialog.hwndOwner = Owner();
   dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
@@ -67,34 +69,34 @@ std::filesystem::path SystemDialogs::ChooseFileToOpen(HWND owner,
   const auto extendedError =
       CommonDialogFunction<decltype(&::CommDlgExtendedError)>("CommDlgExtendedError");
   if (getOpenFileName == nullptr || extendedError == nullptr) {
-    ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
-                                            "The system's Open dialog (comdlg32.dll) cannot be "
-                                            "loaded."));
+    ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError,
+                                     "The system's Open dialog (comdlg32.dll) cannot be "
+                                     "loaded."));
     return {};
   }
   if (getOpenFileName(&dialog) == 0) {
     if (const DWORD failure = extendedError(); failure != 0) {
-      ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
-                                              "The Open dialog failed (common dialog error " +
-                                                  std::to_string(failure) + ")."));
+      ReportError(errors::RunTimeError(
+          errors::ErrorCode::DeviceIoError,
+          "The Open dialog failed (common dialog error " + std::to_string(failure) + ")."));
     }
     return {};
   }
   return std::filesystem::path(file.c_str());
 }
 
-void SystemDialogs::ReportError(HWND owner, const errors::RunTimeError& error) {
+void SystemDialogs::ReportError(const errors::RunTimeError& error) {
   const std::wstring title = Wide(editor::Form1Description().title);
-  ::MessageBoxW(owner, Wide(errors::ReportText(error)).c_str(), title.c_str(),
+  ::MessageBoxW(Owner(), Wide(errors::ReportText(error)).c_str(), title.c_str(),
                 MB_OK | MB_ICONERROR);
 }
 
-std::size_t SystemDialogs::Ask(HWND owner, const editor::Question& question) {
+std::size_t SystemDialogs::Ask(const editor::Question& question) {
   const auto taskDialog = TaskDialogFunction();
   if (taskDialog == nullptr) {
-    ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
-                                            "The system's task dialog (comctl32.dll version 6) "
-                                            "cannot be loaded."));
+    ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError,
+                                     "The system's task dialog (comctl32.dll version 6) "
+                                     "cannot be loaded."));
     return question.cancel;
   }
   const std::wstring title = Wide(question.title);
@@ -114,7 +116,7 @@ std::size_t SystemDialogs::Ask(HWND owner, const editor::Question& question) {
   }
   TASKDIALOGCONFIG dialog{};
   dialog.cbSize = sizeof(dialog);
-  dialog.hwndParent = owner;
+  dialog.hwndParent = Owner();
   dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
   dialog.dwCommonButtons = TDCBF_CANCEL_BUTTON;
   dialog.pszWindowTitle = title.c_str();
@@ -125,8 +127,8 @@ std::size_t SystemDialogs::Ask(HWND owner, const editor::Question& question) {
   dialog.nDefaultButton = IDCANCEL;
   int pressed = IDCANCEL;
   if (FAILED(taskDialog(&dialog, &pressed, nullptr, nullptr))) {
-    ReportError(owner, errors::RunTimeError(errors::ErrorCode::DeviceIoError,
-                                            "The system's task dialog cannot be shown."));
+    ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError,
+                                     "The system's task dialog cannot be shown."));
     return question.cancel;
   }
   const auto chosen = static_cast<std::size_t>(pressed - kFirstAnswer);

@@ -2,45 +2,28 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <span>
-#include <string_view>
-
-#include "editor/form1.h"
-#include "editor/form_description.h"
-
-namespace errors {
-class RunTimeError;
-}
+#include "editor/dialogs.h"
 
 namespace win32 {
 
-// The modal dialogs the window's commands need; tests script them.
-class Dialogs {
- public:
-  Dialogs() = default;
-  Dialogs(const Dialogs&) = delete;
-  Dialogs& operator=(const Dialogs&) = delete;
-  virtual ~Dialogs() = default;
+class MainWindow;
 
-  // The full path chosen, or an empty path when the user cancelled; the dialog starts in folder
-  // unless it is empty.
-  [[nodiscard]] virtual std::filesystem::path ChooseFileToOpen(
-      HWND owner, std::span<const editor::FileFilter> filters, std::string_view fileName,
-      const std::filesystem::path& folder) = 0;
-  virtual void ReportError(HWND owner, const errors::RunTimeError& error) = 0;
-  // The index of the answer chosen.
-  [[nodiscard]] virtual std::size_t Ask(HWND owner, const editor::Question& question) = 0;
-};
-
-// The system's common Open dialog, a message box and a task dialog.
-class SystemDialogs final : public Dialogs {
+// The system's common Open dialog, a message box and a task dialog, each over owner.
+class SystemDialogs final : public editor::Dialogs {
  public:
+  // Each dialog is shown over the window owner has when the dialog is shown, so owner may make
+  // its window after these dialogs are made.
+  explicit SystemDialogs(const MainWindow& owner) : m_owner(owner) {}
   [[nodiscard]] std::filesystem::path ChooseFileToOpen(
-      HWND owner, std::span<const editor::FileFilter> filters, std::string_view fileName,
+      std::span<const editor::FileFilter> filters, std::string_view fileName,
       const std::filesystem::path& folder) override;
-  void ReportError(HWND owner, const errors::RunTimeError& error) override;
-  [[nodiscard]] std::size_t Ask(HWND owner, const editor::Question& question) override;
+  [[nodiscard]] std::size_t Ask(const editor::Question& question) override;
+  void ReportError(const errors::RunTimeError& error) override;
+
+ private:
+  [[nodiscard]] HWND Owner() const;
+
+  const MainWindow& m_owner;
 };
 
 }  // namespace win32

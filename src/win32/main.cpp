@@ -6,7 +6,6 @@
 
 #include "platform/windows/system_dlls.h"
 #include "platform/windows/wide_text.h"
-#include "win32/dialogs.h"
 #include "win32/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show) {
@@ -20,8 +19,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     initCommonControls(&controls);
   }
   try {
-    win32::SystemDialogs dialogs;
-    win32::MainWindow window(instance, dialogs);
+    win32::MainWindow window(instance);
     window.Show(show);
     return win32::RunMessageLoop(window);
   } catch (const std::exception& error) {

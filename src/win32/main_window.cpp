@@ -7,7 +7,6 @@
 #include "editor/layout.h"
 #include "platform/windows/system_dlls.h"
 #include "platform/windows/wide_text.h"
-#include "win32/dialogs.h"
 #include "win32/resource.h"
 
 namespace win32 {
@@ -173,12 +172,20 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, settings_file::RecordFileOpener open)
-    : m_dialogs(dialogs), m_form(*this, std::move(open)) {
-  RegisterWindowClass(instance, &MainWindow::Procedure);
+MainWindow::MainWindow(HINSTANCE instance, settings_file::RecordFileOpener open)
+    : MainWindow(instance, nullptr, std::move(open)) {}
+
+MainWindow::MainWindow(HINSTANCE instance, editor::Dialogs& dialogs,
+                       settings_file::RecordFileOpener open)
+    : MainWindow(instance, &dialogs, std::move(open)) {}
+
+MainWindow::MainWindow(HINSTANCE instance, editor::Dialogs* dialogs,
+                       settings_file::RecordFileOpener open)
+    : m_form(*this, dialogs != nullptr ? *dialogs : m_systemDialogs, std::move(open)) {
+  RegisterWindowClass(instance, &MainWindow::WindowProcedure);
   // Everything is made at its size for the system's dpi at once; laying it out again costs a
   // start-up as long as the window's own making.
-  ChooseFont(SystemDpi());
+  ChooseFontAndScale(SystemDpi());
   const SIZE size = WindowSizeFor(ClientSize(), m_dpi);
   const std::wstring title = Wide(editor::Form1Description().title);
   m_window = ::CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, CW_USEDEFAULT,
@@ -188,7 +195,7 @@ MainWindow::MainWindow(HINSTANCE instance, Dialogs& dialogs, settings_file::Reco
   }
   CreateControls(instance);
   if (const UINT dpi = WindowDpi(m_window); dpi != m_dpi) {
-    Lay(dpi);
+    LayOutFor(dpi);
   } else {
     FitClientArea();
   }
@@ -208,7 +215,7 @@ MainWindow::~MainWindow() {
 void MainWindow::Show(int how) {
   ::ShowWindow(m_window, how);
   ::UpdateWindow(m_window);
-  if (!m_painted) {
+  if (!m_firstFocusGiven) {
     // Only once the window is on the screen: under Wine the first focus starts the input
     // method, whose thread sets up COM, which would otherwise delay the window. A posted message
     // comes before any key waiting in the queue, so keys typed at start still land in the box.
@@ -250,7 +257,7 @@ void MainWindow::CreateControls(HINSTANCE instance) {
   }
 }
 
-void MainWindow::ChooseFont(UINT dpi) {
+void MainWindow::ChooseFontAndScale(UINT dpi) {
   const HFONT font = CreateGuiFont(dpi);
   if (font == nullptr) {
     ThrowLastError("cannot create the font");
@@ -273,9 +280,9 @@ SIZE MainWindow::ClientSize() const {
   return {client.width, client.height};
 }
 
-void MainWindow::Lay(UINT dpi) {
+void MainWindow::LayOutFor(UINT dpi) {
   const HFONT old = m_font;
-  ChooseFont(dpi);
+  ChooseFontAndScale(dpi);
   const double scale = Scale();
   for (const ControlDescription& control : editor::Form1Description().controls) {
     const editor::PixelRect place = editor::ToPixels(control.twips, scale);
@@ -325,27 +332,14 @@ void MainWindow::EnableSave() { ::EnableWindow(ControlHandle(ControlId::cmdSave1
 
 void MainWindow::FocusBox(ControlId box) {
   m_focus = ControlHandle(box);
-  if (m_painted) {
+  if (m_firstFocusGiven) {
     ::SetFocus(m_focus);
   }
   ::SendMessageW(m_focus, EM_SETSEL, 0, -1);
 }
 
-std::filesystem::path MainWindow::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
-                                                   std::string_view fileName,
-                                                   const std::filesystem::path& folder) {
-  return m_dialogs.ChooseFileToOpen(m_window, filters, fileName, folder);
-}
-
-std::size_t MainWindow::Ask(const editor::Question& question) {
-  return m_dialogs.Ask(m_window, question);
-}
-
-void MainWindow::ReportError(const errors::RunTimeError& error) {
-  m_dialogs.ReportError(m_window, error);
-}
-
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* const self =
         static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -356,10 +350,10 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
   if (self == nullptr) {
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
-  return self->Answer(message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
 }
 
-LRESULT MainWindow::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
@@ -373,23 +367,23 @@ LRESULT MainWindow::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
         if (focus != nullptr && ::IsChild(m_window, focus)) {
           m_focus = focus;
         }
-      } else if (m_focus != nullptr && m_painted) {
+      } else if (m_focus != nullptr && m_firstFocusGiven) {
         ::SetFocus(m_focus);
       }
       return 0;
     case WM_SETFOCUS:
-      if (m_focus != nullptr && m_painted) {
+      if (m_focus != nullptr && m_firstFocusGiven) {
         ::SetFocus(m_focus);
       }
       return 0;
     case kGiveFirstFocus:
-      m_painted = true;
+      m_firstFocusGiven = true;
       if (m_focus != nullptr) {
         ::SetFocus(m_focus);
       }
       return 0;
     case WM_DPICHANGED: {
-      Lay(HIWORD(wParam));
+      LayOutFor(HIWORD(wParam));
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
       ::SetWindowPos(m_window, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -417,9 +411,7 @@ void MainWindow::OnCommand(int number) {
   if (number == ControlNumber(ControlId::cmdLoad1)) {
     m_form.Load();
   } else if (number == ControlNumber(ControlId::cmdSave1)) {
-    if (::IsWindowEnabled(ControlHandle(ControlId::cmdSave1)) != 0) {
-      m_form.Save();
-    }
+    m_form.Save();
   } else if (number == IDOK) {
     // Enter presses the button that has the focus, and does nothing in a box.
     const HWND focus = ::GetFocus();

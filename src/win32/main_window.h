@@ -11,17 +11,21 @@
 #include "editor/form1.h"
 #include "editor/form_description.h"
 #include "settings_file/record_rules.h"
+#include "win32/dialogs.h"
 
 namespace win32 {
-
-class Dialogs;
 
 // Form1 over real system controls: static labels, single-line edit boxes and push buttons.
 class MainWindow final : public editor::FormView {
  public:
   // Creates the window and its controls and runs the start procedure; the window is not shown.
-  // open reaches the settings file; a test passes one that fails on purpose.
-  MainWindow(HINSTANCE instance, Dialogs& dialogs,
+  // It shows the system's dialogs over itself; open reaches the settings file, and a test passes
+  // one that fails on purpose.
+  explicit MainWindow(HINSTANCE instance,
+                      settings_file::RecordFileOpener open = settings_file::OpenRecordFile);
+  // The window shows dialogs, which must outlive it, in place of the system's: a test's, which
+  // answer from a script.
+  MainWindow(HINSTANCE instance, editor::Dialogs& dialogs,
              settings_file::RecordFileOpener open = settings_file::OpenRecordFile);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -39,36 +43,34 @@ class MainWindow final : public editor::FormView {
   [[nodiscard]] double FontScale() const { return m_fontScale; }
   [[nodiscard]] UINT Dpi() const { return m_dpi; }
   [[nodiscard]] editor::Form1& Form() { return m_form; }
+  // The system's dialogs over this window, whichever dialogs its commands show.
+  [[nodiscard]] editor::Dialogs& SystemDialogsOverIt() { return m_systemDialogs; }
 
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override;
   void SetBoxText(editor::ControlId box, std::string_view text) override;
   void EnableSave() override;
   void FocusBox(editor::ControlId box) override;
-  [[nodiscard]] std::filesystem::path ChooseFileToOpen(
-      std::span<const editor::FileFilter> filters, std::string_view fileName,
-      const std::filesystem::path& folder) override;
-  [[nodiscard]] std::size_t Ask(const editor::Question& question) override;
-  void ReportError(const errors::RunTimeError& error) override;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Answer(UINT message, WPARAM wParam, LPARAM lParam);
+  MainWindow(HINSTANCE instance, editor::Dialogs* dialogs, settings_file::RecordFileOpener open);
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls(HINSTANCE instance);
   // The font and the layout's scale for a screen of dpi dots per inch; the font it replaces is
   // the caller's to delete once no control uses it.
-  void ChooseFont(UINT dpi);
+  void ChooseFontAndScale(UINT dpi);
   // What a pixel of the twips table (15 twips) becomes on this screen: the dpi and the font
   // together.
   [[nodiscard]] double Scale() const;
   [[nodiscard]] SIZE ClientSize() const;
   // Font, control geometry and window size for a screen of dpi dots per inch, once the window is
   // made.
-  void Lay(UINT dpi);
+  void LayOutFor(UINT dpi);
   // Sizes the window so that its client area is ClientSize() whatever its frame.
   void FitClientArea();
   void OnCommand(int number);
 
-  Dialogs& m_dialogs;
+  SystemDialogs m_systemDialogs{*this};
   HWND m_window = nullptr;
   std::array<HWND, 12> m_controls{};
   HFONT m_font = nullptr;
@@ -77,8 +79,9 @@ class MainWindow final : public editor::FormView {
   // The control that had the focus when the window was last deactivated.
   HWND m_focus = nullptr;
   bool m_destroying = false;
-  // Whether the first focus has been given, once the window was first shown and painted.
-  bool m_painted = false;
+  // Whether the first focus has been given, which waits until the window is first shown and
+  // painted.
+  bool m_firstFocusGiven = false;
   editor::Form1 m_form;
 };
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "errors/run_time_error.h"
 #include "settings_file/record_rules.h"
+#include "support/row_name.h"
 #include "support/sample_files.h"
 #include "support/scripted_view.h"
 #include "support/temp_folder.h"
@@ -41,7 +45,7 @@ class Form1Test : public ::testing::Test {
   std::filesystem::path first = folder / "settings.ini";
   std::filesystem::path second = folder / "second.ini";
   ScriptedView view;
-  Form1 form{view};
+  Form1 form{view, view};
 };
 
 TEST_F(Form1Test, StartsWithNoFileSaveDisabledAndTheFocusInTheBottomBox) {
@@ -122,53 +126,66 @@ TEST_F(Form1Test, SaveWritesTheTypedValuesAndLeavesTheTextsAsTyped) {
   EXPECT_EQ(ReadBytes(first), expected) << "two Saves in a row write the same bytes";
 }
 
-TEST_F(Form1Test, AnOverflowInTheLastBoxLeavesTheFileUntouchedAndNamesTheBox) {
+// Boxes typed, in order from the top; the first that does not convert is reported, by its whole
+// label and its text (cut short when long), and takes the focus.
+struct OverflowCase {
+  const char* name;
+  std::vector<std::pair<ControlId, std::string>> typed;
+  ControlId reported;
+  std::string detail;
+  // The top box's value once Save has stopped: converted when it lies above the reported box.
+  std::int16_t topValue;
+};
+
+const std::string kOutsideTheRange = ", which is outside the range -32768 to 32767.";
+
+const OverflowCase kOverflowCases[] = {
+    {"HalfAboveTheTopInTheLastBox",
+     {{ControlId::txtSTI, "1"}, {ControlId::txtSLI, "32767.5"}},
+     ControlId::txtSLI,
+     "The box \"Interval of timer on 'form4':\" holds \"32767.5\"" + kOutsideTheRange,
+     1},
+    {"StopsAtTheFirstOfTwoBadBoxes",
+     {{ControlId::txtSN, "-32769"}, {ControlId::txtSLI, "99999"}},
+     ControlId::txtSN,
+     "The box \"Maximal number of tanks at the same time:\" holds \"-32769\"" + kOutsideTheRange,
+     -5},
+    {"TheLongestLabelWhole",
+     {{ControlId::txtSN, "40000"}},
+     ControlId::txtSN,
+     "The box \"Maximal number of tanks at the same time:\" holds \"40000\"" + kOutsideTheRange,
+     -5},
+    {"AVeryLongTextQuotedShort",
+     {{ControlId::txtSTI, std::string(5000, '9')}},
+     ControlId::txtSTI,
+     "The box \"Interval of main timer ('form1'):\" holds \"" + std::string(40, '9') +
+         "...\" (5000 characters)" + kOutsideTheRange,
+     -5},
+};
+
+class Form1OverflowTest : public Form1Test, public ::testing::WithParamInterface<OverflowCase> {};
+
+TEST_P(Form1OverflowTest, IsReportedByTheBoxsLabelFocusesItAndLeavesTheFileUntouched) {
+  const OverflowCase& row = GetParam();
   LoadFile(first);
-  Type(ControlId::txtSTI, "1");
-  Type(ControlId::txtSLI, "32767.5");
+  for (const auto& [box, text] : row.typed) {
+    Type(box, text);
+  }
   form.Save();
   EXPECT_EQ(ReadBytes(first), kFirstFile);
   ASSERT_EQ(view.reports.size(), 1U);
-  const auto& report = view.reports[0];
-  EXPECT_EQ(report.Number(), 6);
-  EXPECT_EQ(report.Detail(),
-            "The box \"Interval of timer on 'form4':\" holds \"32767.5\", which is outside the "
-            "range -32768 to 32767.");
-  EXPECT_EQ(view.focus, ControlId::txtSLI);
-  EXPECT_EQ(view.texts[ControlId::txtSLI], "32767.5");
-  EXPECT_EQ(form.Values().STI, 1) << "boxes above the failing one have been converted";
+  EXPECT_EQ(view.reports[0].Number(), 6);
+  EXPECT_EQ(view.reports[0].Detail(), row.detail);
+  EXPECT_EQ(view.focus, row.reported);
+  for (const auto& [box, text] : row.typed) {
+    EXPECT_EQ(view.texts[box], text) << "the texts stay as typed";
+  }
+  EXPECT_EQ(form.Values().STI, row.topValue);
+  EXPECT_TRUE(view.saveEnabled);
 }
 
-TEST_F(Form1Test, AnOverflowStopsAtTheFirstBadBox) {
-  LoadFile(first);
-  Type(ControlId::txtSN, "-32769");
-  Type(ControlId::txtSLI, "99999");
-  form.Save();
-  ASSERT_EQ(view.reports.size(), 1U);
-  EXPECT_NE(view.reports[0].Detail().find("Maximal number of tanks"), std::string::npos);
-  EXPECT_EQ(view.focus, ControlId::txtSN);
-}
-
-TEST_F(Form1Test, TheReportNamesTheBoxByItsWholeLabelEvenTheLongest) {
-  LoadFile(first);
-  Type(ControlId::txtSN, "40000");
-  form.Save();
-  ASSERT_EQ(view.reports.size(), 1U);
-  EXPECT_EQ(view.reports[0].Detail(),
-            "The box \"Maximal number of tanks at the same time:\" holds \"40000\", which is "
-            "outside the range -32768 to 32767.");
-}
-
-TEST_F(Form1Test, AVeryLongTextIsQuotedShortInTheReport) {
-  LoadFile(first);
-  Type(ControlId::txtSTI, std::string(5000, '9'));
-  form.Save();
-  ASSERT_EQ(view.reports.size(), 1U);
-  EXPECT_EQ(view.reports[0].Detail(), "The box \"Interval of main timer ('form1'):\" holds \"" +
-                                          std::string(40, '9') +
-                                          "...\" (5000 characters), which is outside the range "
-                                          "-32768 to 32767.");
-}
+INSTANTIATE_TEST_SUITE_P(Boxes, Form1OverflowTest, ::testing::ValuesIn(kOverflowCases),
+                         test_support::RowName());
 
 TEST_F(Form1Test, APathWithInvisibleCharactersIsShownEscapedInTheReport) {
   const auto lost =
@@ -251,7 +268,7 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   WriteBytes(file, kFirstFile);
   std::vector<Opening> openings;
   ScriptedView view;
-  Form1 form(view, [&](const std::filesystem::path& path, settings_file::OpenMode mode) {
+  Form1 form(view, view, [&](const std::filesystem::path& path, settings_file::OpenMode mode) {
     openings.push_back({path, mode});
     return settings_file::OpenRecordFile(path, mode);
   });

@@ -228,7 +228,7 @@ class SaveCheck : public ::testing::Test {
   fs::path game = folder / "game";
   fs::path file = game / "settings.ini";
   ScriptedView view;
-  Form1 form{view};
+  Form1 form{view, view};
 };
 
 class SaveCheckTest : public SaveCheck, public ::testing::WithParamInterface<CheckCase> {};
@@ -398,7 +398,7 @@ TEST(SaveCheckOverflowTest, AnOverflowIsReportedBeforeTheFileIsEvenOpened) {
   WriteBytes(file, kLoaded);
   int openings = 0;
   ScriptedView view;
-  Form1 form(view, [&](const fs::path& path, settings_file::OpenMode mode) {
+  Form1 form(view, view, [&](const fs::path& path, settings_file::OpenMode mode) {
     ++openings;
     return settings_file::OpenRecordFile(path, mode);
   });

@@ -20,7 +20,7 @@ constexpr unsigned kHangSeconds = 20;
 
 }  // namespace
 
-Scenario::Scenario(settings_file::RecordFileOpener open) : form(view, std::move(open)) {
+Scenario::Scenario(settings_file::RecordFileOpener open) : form(view, view, std::move(open)) {
   form.Start();
 }
 

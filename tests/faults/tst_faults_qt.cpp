@@ -86,16 +86,16 @@ Shown MessageBoxDuring(const std::function<void()>& action, const char* answer =
 struct Window {
   explicit Window(settings_file::RecordFileOpener open = settings_file::OpenRecordFile)
       : window(dialogs, std::move(open)) {
-    dialogs.chooseFile = [this](QWidget*, const QStringList&, const QString&, const QString&) {
-      return std::exchange(answer, QString());
-    };
+    dialogs.chooseFile = [this](std::span<const editor::FileFilter>, std::string_view,
+                                const fs::path&) { return std::exchange(answer, fs::path()); };
+    dialogs.system = &window.SystemDialogsOverIt();
     window.show();
   }
 
   QLineEdit* Box(ControlId id) const { return qobject_cast<QLineEdit*>(window.Widget(id)); }
   QPushButton* Button(ControlId id) const { return qobject_cast<QPushButton*>(window.Widget(id)); }
   Shown Load(const fs::path& path) {
-    answer = Native(path);
+    answer = path;
     return MessageBoxDuring(
         [&] { QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton); });
   }
@@ -117,7 +117,7 @@ struct Window {
     return true;
   }
 
-  QString answer;
+  fs::path answer;
   test_support::TestDialogs dialogs;
   Form1Window window;
 };
@@ -253,8 +253,7 @@ class TestFaultsThroughQt : public QObject {
     const fs::path link = files.folder / "link.ini";
     fs::create_symlink(files.folder / "gone.ini", link);
     const auto before = faults::Listing(files.folder);
-    qt_front_end::SystemDialogs dialogs;
-    Form1Window window(dialogs);
+    Form1Window window;
     window.show();
     int openForFile = -1;
     int openForLink = -1;

@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "editor/layout.h"
+#include "errors/run_time_error.h"
 #include "qt/form1_window.h"
 #include "qt/wayland/title_bar.h"
 #include "support/qt_test_dialogs.h"
@@ -34,29 +35,32 @@ namespace {
 
 // Answers the Open dialog from a script and keeps every report instead of showing it.
 struct Script {
-  std::deque<QString> answers;
+  std::deque<std::filesystem::path> answers;
   QStringList lastFilters;
   QStringList fileNames;
   QStringList folders;
   QStringList reports;
 
   auto Chooser() {
-    return [this](QWidget*, const QStringList& filters, const QString& fileName,
-                  const QString& folder) {
-      folders << folder;
-      lastFilters = filters;
-      fileNames << fileName;
-      if (answers.empty()) {
-        return QString();
+    return [this](std::span<const editor::FileFilter> filters, std::string_view fileName,
+                  const std::filesystem::path& folder) {
+      folders << Native(folder);
+      lastFilters.clear();
+      for (const editor::FileFilter& filter : filters) {
+        lastFilters << qt_front_end::NameFilter(filter);
       }
-      QString answer = answers.front();
+      fileNames << QString::fromUtf8(fileName.data(), qsizetype(fileName.size()));
+      if (answers.empty()) {
+        return std::filesystem::path();
+      }
+      std::filesystem::path answer = answers.front();
       answers.pop_front();
       return answer;
     };
   }
   auto Reporter() {
-    return [this](QWidget*, const QString& title, const QString& text) {
-      reports << title + QStringLiteral("|") + text;
+    return [this](const errors::RunTimeError& error) {
+      reports << QString::fromStdString(errors::ReportText(error));
     };
   }
 };
@@ -76,10 +80,15 @@ class TestForm1Window : public QObject {
   QLineEdit* Box(ControlId id) { return qobject_cast<QLineEdit*>(m_window->Widget(id)); }
   QPushButton* Button(ControlId id) { return qobject_cast<QPushButton*>(m_window->Widget(id)); }
   void LoadThroughTheButton(const std::filesystem::path& path) {
-    m_script.answers.push_back(Native(path));
+    m_script.answers.push_back(path);
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
   }
   void Retype(ControlId id, const QString& text) { test_support::Retype(Box(id), text); }
+  // From here on the dialogs the test does not script are the real ones over the window.
+  [[nodiscard]] bool LeaveToTheRealDialogs() {
+    m_dialogs.system = &m_window->SystemDialogsOverIt();
+    return QTest::qWaitForWindowActive(m_window.get(), kPatienceMs);
+  }
 
  private slots:
   void init() {
@@ -262,7 +271,7 @@ class TestForm1Window : public QObject {
     QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
     QCOMPARE(m_script.reports.size(), 1);
     QCOMPARE(m_script.reports[0],
-             QStringLiteral("Settings.ini Editor|Run-time error '6':\n\nOverflow\n\nThe box "
+             QStringLiteral("Run-time error '6':\n\nOverflow\n\nThe box "
                             "\"Maximal number of tanks at the same time:\" holds \"32768\", "
                             "which is outside the range -32768 to 32767."));
     QCOMPARE(m_window->focusWidget(), Box(ControlId::txtSN));
@@ -283,21 +292,33 @@ class TestForm1Window : public QObject {
     QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
   }
 
+  // Through the real dialog, whose UTF-16 path goes to the file without the locale's narrow
+  // encoding on the way.
   void nonAsciiPathTravelsFromTheDialogToTheFile() {
     const auto odd = *m_folder / std::filesystem::path(u8"Ünïcödé 戦車.ini");
     test_support::WriteBytes(odd, {0, 0, 7, 0});
-    LoadThroughTheButton(odd);
+    ModalGuard guard;
+    m_dialogs.chooseFile = nullptr;
+    QVERIFY(LeaveToTheRealDialogs());
+    WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      QVERIFY(Activate(dialog));
+      // Given whole, as an input method gives it: QTest types ASCII alone.
+      name->setText(Native(odd));
+      QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
+    QVERIFY(!guard.fired);
     QVERIFY(m_script.reports.isEmpty());
+    QCOMPARE(m_window->Form().FilePath(), odd);
     QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("7"));
   }
 
   void realFileDialogTakesATypedPathAndEnter() {
     ModalGuard guard;
-    test_support::TestDialogs dialogs;
-    dialogs.reportError = m_script.Reporter();
-    Form1Window window(dialogs);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
+    m_dialogs.chooseFile = nullptr;
+    QVERIFY(LeaveToTheRealDialogs());
     QStringList seenFilters;
     QString seenName = QStringLiteral("unset");
     bool refusedMissing = false;
@@ -323,7 +344,7 @@ class TestForm1Window : public QObject {
       QTest::keyClicks(name, Native(m_file));
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     });
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+    QTest::mouseClick(qobject_cast<QPushButton*>(m_window->Widget(ControlId::cmdLoad1)),
                       Qt::LeftButton);
     QVERIFY(!guard.fired);
     QCOMPARE(seenName, QString());
@@ -333,20 +354,16 @@ class TestForm1Window : public QObject {
     QVERIFY(refusedMissing);
     QVERIFY2(refusal.contains(QStringLiteral("typo.ini")), qPrintable(refusal));
     QVERIFY(!std::filesystem::exists(*m_folder / "typo.ini"));
-    QCOMPARE(window.Form().FilePath(), m_file);
-    QCOMPARE(qobject_cast<QLineEdit*>(window.Widget(ControlId::txtSN))->text(),
+    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QCOMPARE(qobject_cast<QLineEdit*>(m_window->Widget(ControlId::txtSN))->text(),
              QStringLiteral("120"));
   }
 
   void realMessageBoxAppearsOverTheWindowAndIsDismissed() {
     ModalGuard guard;
-    Script script;
-    script.answers.push_back(Native(*m_folder / "gone" / "x.ini"));
-    test_support::TestDialogs dialogs;
-    dialogs.chooseFile = script.Chooser();
-    Form1Window window(dialogs);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
+    m_script.answers.push_back(*m_folder / "gone" / "x.ini");
+    m_dialogs.reportError = nullptr;
+    QVERIFY(LeaveToTheRealDialogs());
     QString title;
     QString text;
     QWidget* parent = nullptr;
@@ -356,14 +373,14 @@ class TestForm1Window : public QObject {
       parent = box->parentWidget();
       QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1)),
+    QTest::mouseClick(qobject_cast<QPushButton*>(m_window->Widget(ControlId::cmdLoad1)),
                       Qt::LeftButton);
     QVERIFY(!guard.fired);
     QCOMPARE(title, QStringLiteral("Settings.ini Editor"));
     QVERIFY(text.startsWith(QStringLiteral("Run-time error '76':\n\nPath not found")));
-    QCOMPARE(parent, &window);
+    QCOMPARE(parent, m_window.get());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(window.isVisible());
+    QVERIFY(m_window->isVisible());
   }
 };
 

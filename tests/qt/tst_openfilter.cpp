@@ -102,9 +102,10 @@ class TestOpenFilter : public QObject {
     for (const QString& name : kFiles) {
       test_support::WriteBytes(folder.Path() / name.toStdString(), {0x00});
     }
+    const std::vector<editor::FileFilter> gameFilters =
+        editor::ParseFilter(editor::Form1Description().dialogFilter);
     QStringList filters;
-    for (const editor::FileFilter& filter :
-         editor::ParseFilter(editor::Form1Description().dialogFilter)) {
+    for (const editor::FileFilter& filter : gameFilters) {
       filters << qt_front_end::NameFilter(filter);
     }
     QStringList shownFilters;
@@ -127,9 +128,9 @@ class TestOpenFilter : public QObject {
       listedUnderAllFiles = Listed(dialog);
       dialog->reject();
     });
-    const QString chosen = qt_front_end::SystemDialogs().ChooseFileToOpen(
-        nullptr, filters, QString(), QString::fromStdU16String(folder.Path().u16string()));
-    QVERIFY(chosen.isEmpty());
+    const std::filesystem::path chosen =
+        qt_front_end::SystemDialogs(nullptr).ChooseFileToOpen(gameFilters, "", folder.Path());
+    QVERIFY(chosen.empty());
     QCOMPARE(shownFilters, (QStringList{"Setting.ini", "All Files (*.*)"}));
     QCOMPARE(listedUnderTheGameFile, Sorted({"SETTINGS.INI", "Settings.ini", "settings.ini"}));
     QCOMPARE(listedUnderAllFiles, Sorted(kFiles));
@@ -173,9 +174,8 @@ class TestOpenFilter : public QObject {
       }
       dialog->reject();
     });
-    (void)qt_front_end::SystemDialogs().ChooseFileToOpen(
-        nullptr, {QStringLiteral("All Files (*)")}, QString(),
-        QString::fromStdU16String(folder.Path().u16string()));
+    const std::vector<editor::FileFilter> allFiles{{"All Files (*.*)", "*.*"}};
+    (void)qt_front_end::SystemDialogs(nullptr).ChooseFileToOpen(allFiles, "", folder.Path());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
   }
 
@@ -190,8 +190,11 @@ class TestOpenFilter : public QObject {
     test_support::ModalGuard guard;
     test_support::TestDialogs dialogs;
     QStringList reports;
-    dialogs.reportError = [&](QWidget*, const QString&, const QString& text) { reports << text; };
+    dialogs.reportError = [&](const errors::RunTimeError& error) {
+      reports << QString::fromStdString(errors::ReportText(error));
+    };
     qt_front_end::Form1Window window(dialogs);
+    dialogs.system = &window.SystemDialogsOverIt();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     test_support::WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {

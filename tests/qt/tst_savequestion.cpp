@@ -92,13 +92,13 @@ class TestSaveQuestion : public QObject {
     m_file = *m_folder / "settings.ini";
     test_support::WriteBytes(m_file, kLoaded);
     m_reports.clear();
-    m_dialogs.chooseFile = [this](QWidget*, const QStringList&, const QString&, const QString&) {
-      return Native(m_file);
-    };
-    m_dialogs.reportError = [this](QWidget*, const QString&, const QString& text) {
-      m_reports << text;
+    m_dialogs.chooseFile = [this](std::span<const editor::FileFilter>, std::string_view,
+                                  const fs::path&) { return m_file; };
+    m_dialogs.reportError = [this](const errors::RunTimeError& error) {
+      m_reports << QString::fromStdString(errors::ReportText(error));
     };
     m_window = std::make_unique<Form1Window>(m_dialogs);
+    m_dialogs.system = &m_window->SystemDialogsOverIt();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
@@ -220,11 +220,12 @@ class TestSaveQuestion : public QObject {
   void theNextOpenDialogStartsInTheLoadedFilesFolder() {
     QStringList folders;
     test_support::TestDialogs dialogs;
-    dialogs.chooseFile = [&](QWidget*, const QStringList&, const QString&, const QString& folder) {
-      folders << folder;
-      return Native(m_file);
+    dialogs.chooseFile = [&](std::span<const editor::FileFilter>, std::string_view,
+                             const fs::path& folder) {
+      folders << Native(folder);
+      return m_file;
     };
-    dialogs.reportError = [](QWidget*, const QString&, const QString&) {};
+    dialogs.reportError = [](const errors::RunTimeError&) {};
     Form1Window window(dialogs);
     auto* load = qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1));
     QTest::mouseClick(load, Qt::LeftButton);
@@ -243,9 +244,10 @@ class TestSaveQuestion : public QObject {
       shown = dialog->directory().absolutePath();
       dialog->reject();
     });
-    const QString chosen = qt_front_end::SystemDialogs().ChooseFileToOpen(
-        m_window.get(), {"All Files (*)"}, "", Native(game));
-    QVERIFY(chosen.isEmpty());
+    const std::vector<editor::FileFilter> allFiles{{"All Files (*.*)", "*.*"}};
+    const fs::path chosen =
+        qt_front_end::SystemDialogs(m_window.get()).ChooseFileToOpen(allFiles, "", game);
+    QVERIFY(chosen.empty());
     QCOMPARE(shown, Native(game));
   }
 };

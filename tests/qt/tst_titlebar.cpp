@@ -92,10 +92,9 @@ class TestTitleBar : public QObject {
 
  private slots:
   void init() {
-    m_dialogs.chooseFile = [](QWidget*, const QStringList&, const QString&, const QString&) {
-      return QString();
-    };
-    m_dialogs.reportError = [](QWidget*, const QString&, const QString&) {};
+    m_dialogs.chooseFile = [](std::span<const editor::FileFilter>, std::string_view,
+                              const std::filesystem::path&) { return std::filesystem::path(); };
+    m_dialogs.reportError = [](const errors::RunTimeError&) {};
     Show(WindowFrame::OwnTitleBar);
   }
 

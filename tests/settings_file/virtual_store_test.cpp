@@ -189,7 +189,7 @@ TEST_P(VirtualizedFolderTest, AFailureOnTheCopyNamesTheCopy) {
 TEST_P(VirtualizedFolderTest, TheWindowLoadsAndSavesTheCopyAndItsDialogStartsInTheGamesFolder) {
   game.LayCopy(kGameCopy);
   test_support::ScriptedView view;
-  editor::Form1 form(view);
+  editor::Form1 form(view, view);
   view.answers = {game.original, game.original};
   form.Load();
   EXPECT_EQ(view.texts[editor::ControlId::txtSCL], "2");
@@ -207,7 +207,7 @@ TEST_P(VirtualizedFolderTest, TheWindowLoadsAndSavesTheCopyAndItsDialogStartsInT
 TEST_P(VirtualizedFolderTest, SavesCheckComparesWithTheCopyAndItsQuestionNamesIt) {
   game.LayCopy(kGameCopy);
   test_support::ScriptedView view;
-  editor::Form1 form(view);
+  editor::Form1 form(view, view);
   view.answers = {game.original};
   form.Load();
   // The game saves a new level into its copy meanwhile; the original never changes.

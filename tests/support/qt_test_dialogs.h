@@ -1,40 +1,49 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
 
-#include "qt/qt_dialogs.h"
+#include "editor/dialogs.h"
+#include "errors/run_time_error.h"
 
 namespace test_support {
 
-// The system's dialogs, but for those a test answers with a function of its own.
-class TestDialogs final : public qt_front_end::Dialogs {
+// The dialogs a test answers with functions of its own; the others are the system's over the
+// window, once the test has given them in system.
+class TestDialogs final : public editor::Dialogs {
  public:
-  std::function<QString(QWidget* owner, const QStringList& nameFilters, const QString& fileName,
-                        const QString& folder)>
+  std::function<std::filesystem::path(std::span<const editor::FileFilter> filters,
+                                      std::string_view fileName,
+                                      const std::filesystem::path& folder)>
       chooseFile;
-  std::function<void(QWidget* owner, const QString& title, const QString& text)> reportError;
-  std::function<qsizetype(QWidget* owner, const QString& title, const QString& text,
-                          const QStringList& answers, qsizetype cancel)>
-      ask;
+  std::function<void(const errors::RunTimeError& error)> reportError;
+  std::function<std::size_t(const editor::Question& question)> ask;
+  editor::Dialogs* system = nullptr;
 
-  [[nodiscard]] QString ChooseFileToOpen(QWidget* owner, const QStringList& nameFilters,
-                                         const QString& fileName, const QString& folder) override {
-    return chooseFile ? chooseFile(owner, nameFilters, fileName, folder)
-                      : m_system.ChooseFileToOpen(owner, nameFilters, fileName, folder);
+  [[nodiscard]] std::filesystem::path ChooseFileToOpen(
+      std::span<const editor::FileFilter> filters, std::string_view fileName,
+      const std::filesystem::path& folder) override {
+    return chooseFile ? chooseFile(filters, fileName, folder)
+                      : System().ChooseFileToOpen(filters, fileName, folder);
   }
-  void ReportError(QWidget* owner, const QString& title, const QString& text) override {
-    reportError ? reportError(owner, title, text) : m_system.ReportError(owner, title, text);
+  void ReportError(const errors::RunTimeError& error) override {
+    reportError ? reportError(error) : System().ReportError(error);
   }
-  [[nodiscard]] qsizetype Ask(QWidget* owner, const QString& title, const QString& text,
-                              const QStringList& answers, qsizetype cancel) override {
-    return ask ? ask(owner, title, text, answers, cancel)
-               : m_system.Ask(owner, title, text, answers, cancel);
+  [[nodiscard]] std::size_t Ask(const editor::Question& question) override {
+    return ask ? ask(question) : System().Ask(question);
   }
 
  private:
-  qt_front_end::SystemDialogs m_system;
+  editor::Dialogs& System() {
+    if (system == nullptr) {
+      throw std::logic_error("a dialog the test neither scripted nor left to the system");
+    }
+    return *system;
+  }
 };
 
 }  // namespace test_support

@@ -11,8 +11,8 @@
 
 #include "fault_cases.h"
 #include "platform/windows/wide_text.h"
-#include "scripted_dialogs.h"
 #include "support/row_name.h"
+#include "support/scripted_dialogs.h"
 #include "win32/main_window.h"
 #include "window_driver.h"
 
@@ -59,9 +59,6 @@ class FaultWindow : public faults::FaultFiles {
 
   void ExpectOneReport(int number, const fs::path& path, const std::string& reason) const {
     faults::ExpectOneReport(dialogs.reports, number, path, reason);
-    if (!dialogs.owners.empty()) {
-      EXPECT_EQ(dialogs.owners.back(), window.Handle()) << "the report is over the window";
-    }
   }
 
   faults::Injector injector;

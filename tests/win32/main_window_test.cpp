@@ -7,10 +7,10 @@
 #include "editor/layout.h"
 #include "errors/run_time_error.h"
 #include "platform/windows/wide_text.h"
-#include "scripted_dialogs.h"
 #include "settings_file/file_error.h"
 #include "support/patience.h"
 #include "support/sample_files.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "support/virtual_store_files.h"
 #include "win32/dialogs.h"
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, EnterAndEscInABoxDoNothing) {
   driver.Press(VK_RETURN);
   driver.Press(VK_ESCAPE);
   EXPECT_EQ(::GetFocus(), Control(ControlId::txtSLI));
-  EXPECT_EQ(dialogs.fileNames.size(), 1U) << "Load was not pressed again";
+  EXPECT_EQ(dialogs.dialogFileNames.size(), 1U) << "Load was not pressed again";
   EXPECT_EQ(ReadBytes(file), kFile) << "Save was not pressed";
   EXPECT_TRUE(::IsWindowVisible(window.Handle()));
 }
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, EnterOrSpaceOnAFocusedButtonPressesIt) {
   dialogs.answers.push_back({});
   ::SetFocus(Control(ControlId::cmdLoad1));
   driver.Press(VK_RETURN);
-  EXPECT_EQ(dialogs.fileNames.size(), 1U);
+  EXPECT_EQ(dialogs.dialogFileNames.size(), 1U);
 }
 
 TEST_F(MainWindowTest, LoadShowsTheFiveValuesAndEnablesSave) {
@@ -265,13 +265,12 @@ TEST_F(MainWindowTest, LoadShowsTheFiveValuesAndEnablesSave) {
   EXPECT_EQ(driver.Text(ControlId::txtSMT), L"32767");
   EXPECT_EQ(driver.Text(ControlId::txtSLI), L"-32768");
   EXPECT_NE(::IsWindowEnabled(Control(ControlId::cmdSave1)), 0);
-  ASSERT_EQ(dialogs.fileNames, std::vector<std::string>{""});
-  ASSERT_EQ(dialogs.shownFilters.size(), 2U);
-  EXPECT_EQ(dialogs.shownFilters[0].description, "Setting.ini");
-  EXPECT_EQ(dialogs.shownFilters[0].pattern, "settings.ini");
-  EXPECT_EQ(dialogs.shownFilters[1].description, "All Files (*.*)");
-  EXPECT_EQ(dialogs.shownFilters[1].pattern, "*.*");
-  EXPECT_EQ(dialogs.owners.front(), window.Handle()) << "the dialog is modal over the window";
+  ASSERT_EQ(dialogs.dialogFileNames, std::vector<std::string>{""});
+  ASSERT_EQ(dialogs.dialogFilters.size(), 2U);
+  EXPECT_EQ(dialogs.dialogFilters[0].description, "Setting.ini");
+  EXPECT_EQ(dialogs.dialogFilters[0].pattern, "settings.ini");
+  EXPECT_EQ(dialogs.dialogFilters[1].description, "All Files (*.*)");
+  EXPECT_EQ(dialogs.dialogFilters[1].pattern, "*.*");
   EXPECT_EQ(ReadBytes(file), kFile);
 }
 
@@ -333,6 +332,21 @@ TEST_F(MainWindowTest, CancelLeavesTheBoxesEmptyAndSaveDisabled) {
   EXPECT_TRUE(dialogs.reports.empty());
 }
 
+// Only the editor guards Save: a click on the disabled button that still reaches the window, as
+// an accessibility tool may send it, writes and asks nothing.
+TEST_F(MainWindowTest, ASaveCommandBeforeAnyLoadDoesNothing) {
+  driver.Type(ControlId::txtSN, L"9");
+  ::SendMessageW(window.Handle(), WM_COMMAND,
+                 MAKEWPARAM(win32::MainWindow::ControlNumber(ControlId::cmdSave1), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(ControlId::cmdSave1)));
+  driver.Pump();
+  EXPECT_TRUE(dialogs.reports.empty());
+  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_TRUE(window.Form().FilePath().empty());
+  EXPECT_EQ(::IsWindowEnabled(Control(ControlId::cmdSave1)), 0);
+  EXPECT_EQ(ReadBytes(file), kFile);
+}
+
 TEST_F(MainWindowTest, SaveWritesTheTypedTextsAndLeavesThemAsTyped) {
   Load(file);
   driver.Type(ControlId::txtSTI, L"12abc");
@@ -385,7 +399,7 @@ TEST_F(MainWindowTest, ASecondLoadReplacesTheBoxesEditsIncluded) {
   driver.Type(ControlId::txtSTI, L"555");
   Load(second);
   EXPECT_EQ(driver.Text(ControlId::txtSTI), L"0");
-  EXPECT_EQ(dialogs.fileNames, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(dialogs.dialogFileNames, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(window.Form().FilePath(), second);
 }
 

@@ -36,23 +36,20 @@ using namespace test_support::save_question;
 // How often the question is looked for.
 constexpr UINT kPollMs = 50;
 
-// The real question and report; the Open dialog answers from a script.
-class RealQuestion final : public win32::Dialogs {
+// The real question, over the window once it is given in system; the Open dialog answers from a
+// script and reports are kept.
+class RealQuestion final : public editor::Dialogs {
  public:
-  fs::path ChooseFileToOpen(HWND /*owner*/, std::span<const editor::FileFilter> /*filters*/,
+  fs::path ChooseFileToOpen(std::span<const editor::FileFilter> /*filters*/,
                             std::string_view /*fileName*/, const fs::path& /*folder*/) override {
     return file;
   }
-  void ReportError(HWND /*owner*/, const errors::RunTimeError& error) override {
-    reports.push_back(error);
-  }
-  std::size_t Ask(HWND owner, const editor::Question& question) override {
-    return system.Ask(owner, question);
-  }
+  void ReportError(const errors::RunTimeError& error) override { reports.push_back(error); }
+  std::size_t Ask(const editor::Question& question) override { return system->Ask(question); }
 
   fs::path file;
   std::vector<errors::RunTimeError> reports;
-  win32::SystemDialogs system;
+  editor::Dialogs* system = nullptr;
 };
 
 // What the question showed, and the keys that answered it.
@@ -144,6 +141,7 @@ class Win32QuestionTest : public ::testing::TestWithParam<KeyCase> {
   void SetUp() override {
     WriteBytes(file, kLoaded);
     dialogs.file = file;
+    dialogs.system = &window.SystemDialogsOverIt();
     window.Show(SW_SHOWNORMAL);
     driver.Pump();
     driver.Click(ControlId::cmdLoad1);
@@ -202,25 +200,22 @@ TEST_P(Win32QuestionTest, TheTaskDialogNamesTheChangedBoxAndEachKeyDoesWhatItSay
 INSTANTIATE_TEST_SUITE_P(Keys, Win32QuestionTest, ::testing::ValuesIn(kKeyCases),
                          test_support::RowName());
 
-// The first Load from a script, the next through the real Open dialog.
-class RealSecondOpen final : public win32::Dialogs {
+// The first Load from a script, the next through the real Open dialog over the window, once it
+// is given in system.
+class RealSecondOpen final : public editor::Dialogs {
  public:
-  fs::path ChooseFileToOpen(HWND owner, std::span<const editor::FileFilter> filters,
-                            std::string_view fileName, const fs::path& folder) override {
+  fs::path ChooseFileToOpen(std::span<const editor::FileFilter> filters, std::string_view fileName,
+                            const fs::path& folder) override {
     return std::exchange(first, fs::path()).empty()
-               ? system.ChooseFileToOpen(owner, filters, fileName, folder)
+               ? system->ChooseFileToOpen(filters, fileName, folder)
                : file;
   }
-  void ReportError(HWND owner, const errors::RunTimeError& error) override {
-    system.ReportError(owner, error);
-  }
-  std::size_t Ask(HWND owner, const editor::Question& question) override {
-    return system.Ask(owner, question);
-  }
+  void ReportError(const errors::RunTimeError& error) override { system->ReportError(error); }
+  std::size_t Ask(const editor::Question& question) override { return system->Ask(question); }
 
   fs::path file;
   fs::path first;
-  win32::SystemDialogs system;
+  editor::Dialogs* system = nullptr;
 };
 
 TEST(Win32OpenFolderTest, AfterALoadTheRealOpenDialogStartsInTheLoadedFilesFolder) {
@@ -232,6 +227,7 @@ TEST(Win32OpenFolderTest, AfterALoadTheRealOpenDialogStartsInTheLoadedFilesFolde
   dialogs.first = dialogs.file;
   WriteBytes(dialogs.file, kLoaded);
   win32::MainWindow window(::GetModuleHandleW(nullptr), dialogs);
+  dialogs.system = &window.SystemDialogsOverIt();
   WindowDriver driver(window);
   window.Show(SW_SHOWNORMAL);
   driver.Pump();

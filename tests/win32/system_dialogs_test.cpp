@@ -58,8 +58,7 @@ TEST(SystemDialogsTest, TheRealOpenDialogLoadsAFileAndTheRealMessageBoxReportsAn
   test_support::TempFolder folder;
   const auto file = folder / "settings.ini";
   test_support::WriteBytes(file, Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  win32::SystemDialogs dialogs;
-  win32::MainWindow window(::GetModuleHandleW(nullptr), dialogs);
+  win32::MainWindow window(::GetModuleHandleW(nullptr));
   WindowDriver driver(window);
   window.Show(SW_SHOWNORMAL);
   driver.Pump();
