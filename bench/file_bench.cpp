@@ -2,6 +2,7 @@
 // of the bare system calls that any program reading or writing those 14 bytes needs; and Save,
 // which compares the file with what it last wrote before writing, against WriteSettings alone.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/dialogs.h"
 #include "editor/form1.h"
 #include "errors/run_time_error.h"
 #include "interleaved.h"
@@ -75,6 +77,22 @@ void FloorRead(const fs::path& path) {
   benchmark::DoNotOptimize(bytes);
 }
 
+// The same read by a program that opens nothing but a regular file: the path found with O_PATH,
+// its type checked, and that same file opened for reading through /proc.
+void FloorReadRegularFileOnly(const fs::path& path) {
+  std::array<char, kRecordBytes> bytes{};
+  const int found = OpenOrThrow(path, O_PATH);
+  struct stat status = {};
+  if (::fstat(found, &status) != 0 || !S_ISREG(status.st_mode)) {
+    throw std::runtime_error("not a regular file: " + path.string());
+  }
+  const int fd = OpenOrThrow("/proc/self/fd/" + std::to_string(found), O_RDONLY | O_NONBLOCK);
+  ::close(found);
+  benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
+  ::close(fd);
+  benchmark::DoNotOptimize(bytes);
+}
+
 void FloorWrite(const fs::path& path) {
   const std::array<char, kRecordBytes> bytes{'\xAA', '\xAA', 1, 0, 2, 0, '\xAA',
                                              '\xAA', 3,      0, 4, 0, 5, 0};
@@ -107,6 +125,19 @@ void ReadSettings(benchmark::State& state) {
   Report(state, runs);
 }
 
+// What ReadSettings costs beyond finding a regular file without opening anything else.
+void ReadSettingsBesideItsOpen(benchmark::State& state) {
+  const Files files;
+  bench::Interleaved<2> runs({
+      [&] { benchmark::DoNotOptimize(settings_file::ReadSettings(files.Small())); },
+      [&] { FloorReadRegularFileOnly(files.Small()); },
+  });
+  bench::RunAll(state, runs);
+  state.counters["read"] = bench::PerIteration(runs.Total(0));
+  state.counters["floor"] = bench::PerIteration(runs.Total(1));
+  state.counters["ratio"] = runs.Total(0) / runs.Total(1);
+}
+
 void WriteSettings(benchmark::State& state) {
   const Files files;
   const settings_file::SettingsValues values{1, 2, 3, 4, 5};
@@ -120,11 +151,9 @@ void WriteSettings(benchmark::State& state) {
   Report(state, runs);
 }
 
-// A window whose boxes hold the values the floor writes and whose Open dialog picks file.
+// A window whose boxes hold the values the floor writes.
 class BenchView final : public editor::FormView {
  public:
-  explicit BenchView(fs::path file) : m_file(std::move(file)) {}
-
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override {
     switch (box) {
       case editor::ControlId::txtSTI:
@@ -142,12 +171,19 @@ class BenchView final : public editor::FormView {
   void SetBoxText(editor::ControlId /*box*/, std::string_view /*text*/) override {}
   void EnableSave() override {}
   void FocusBox(editor::ControlId /*box*/) override {}
+};
+
+// Dialogs whose Open dialog picks file. Nothing else writes the file, so a question or a report
+// would spoil the measurement.
+class BenchDialogs final : public editor::Dialogs {
+ public:
+  explicit BenchDialogs(fs::path file) : m_file(std::move(file)) {}
+
   [[nodiscard]] fs::path ChooseFileToOpen(std::span<const editor::FileFilter> /*filters*/,
                                           std::string_view /*fileName*/,
                                           const fs::path& /*folder*/) override {
     return m_file;
   }
-  // Nothing else writes the file, so a question or a report would spoil the measurement.
   [[nodiscard]] std::size_t Ask(const editor::Question& /*question*/) override {
     throw std::logic_error("Save asked a question in the benchmark");
   }
@@ -161,8 +197,9 @@ class BenchView final : public editor::FormView {
 
 void SaveThroughForm1(benchmark::State& state) {
   const Files files;
-  BenchView view(files.Small());
-  editor::Form1 form(view);
+  BenchView view;
+  BenchDialogs dialogs(files.Small());
+  editor::Form1 form(view, dialogs);
   form.Start();
   form.Load();
   const settings_file::SettingsValues values{1, 2, 3, 4, 5};
@@ -179,5 +216,6 @@ void SaveThroughForm1(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ReadSettings)->UseRealTime();
+BENCHMARK(ReadSettingsBesideItsOpen)->UseRealTime();
 BENCHMARK(WriteSettings)->UseRealTime();
 BENCHMARK(SaveThroughForm1)->UseRealTime();
