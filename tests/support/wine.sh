@@ -2,8 +2,10 @@
 # environment Wine runs in and the one way a prefix is made. POSIX sh.
 
 # wine_environment PREFIX: Wine's prefix, its home and its locale, for this shell and what it
-# starts; DLL_OVERRIDES, when set, adds to Wine's DLL load order.
+# starts; DLL_OVERRIDES, when set, adds to Wine's DLL load order. Wine refuses a prefix folder that
+# is missing.
 wine_environment() {
+  mkdir -p "$1"
   export WINEPREFIX="$1" WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=${DLL_OVERRIDES:+;$DLL_OVERRIDES}"
   # Wine turns file names into Unix ones through the locale's character set: without a UTF-8 one
