@@ -20,7 +20,8 @@ cc=x86_64-w64-mingw32-gcc
 (cd "$work" && cmake -E tar xf "$zip")
 folder=$work/settings-ini-editor-$version-windows
 
-DLL_OVERRIDES=uxtheme=n,b start_wine_session
+DLL_OVERRIDES=uxtheme=n,b
+start_wine_session
 
 # Whether DIR/NAME.exe, started as process PID, has loaded the planted DLL, shown its window or
 # exited; sets how it ended: "window", "exit STATUS" or "still running".

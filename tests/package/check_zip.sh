@@ -71,6 +71,14 @@ done
 
 start_wine_session
 wine "$exe" </dev/null >"$work/app.log" 2>&1 &
-window=$(wait_for_window '^Settings\.ini Editor$') ||
-  fail "the window did not appear: $(cat "$work/app.log")"
+editor=$!
+if ! window=$(wait_for_window '^Settings\.ini Editor$' "$editor"); then
+  if ended "$editor"; then
+    status=0
+    wait "$editor" || status=$?
+    fail "the editor ended with status $status before its window appeared: $(cat "$work/app.log")"
+  fi
+  fail "the window did not appear in ${patience_seconds} s; the windows there:" \
+    "$(xdotool search --name '' getwindowname %@ 2>&1 | head -20)" "$(cat "$work/app.log")"
+fi
 echo "the unzipped editor opened its window $window under Wine on display $DISPLAY"

@@ -7,7 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/patience.sh"
 start_xvfb() {
   local log=$1 screen=${2:-1024x768x24} display= display_fd
   exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 "$screen" -nolisten tcp >"$log" 2>&1 &
+  # -noreset: by default an X server starts afresh when its last client leaves, and a client that
+  # connects meanwhile (the next program of a check, Wine's next process) is turned away.
+  Xvfb -displayfd "$display_fd" -screen 0 "$screen" -nolisten tcp -noreset >"$log" 2>&1 &
   xvfb_pid=$!
   # Xvfb writes its display number once it takes connections, which on a busy machine takes a
   # while. Only a line already there is read: a read cut short by its time-out would keep the

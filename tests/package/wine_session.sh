@@ -3,7 +3,7 @@
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
-  [ ! -d "$work/prefix" ] || WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  [ ! -d "$work/prefix" ] || wineserver -k 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -11,12 +11,13 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 # shellcheck source=start_xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/start_xvfb.sh"
+# shellcheck source=../support/wine.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wine.sh"
 
-# Starts the X server and points Wine at the prefix; DLL_OVERRIDES adds to Wine's DLL load order.
+# Starts the X server, points Wine at the prefix and makes it; DLL_OVERRIDES adds to Wine's DLL
+# load order.
 start_wine_session() {
   start_xvfb "$work/xvfb.log"
-  # A UTF-8 locale, as Wine makes file names through it, and the work folder for a home, into
-  # which Wine links the prefix's user folders.
-  export WINEPREFIX="$work/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8 HOME="$work"
-  export WINEDLLOVERRIDES="mscoree,mshtml=${DLL_OVERRIDES:+;$DLL_OVERRIDES}"
+  wine_environment "$work/prefix"
+  set_up_wine_prefix
 }
