@@ -1,3 +1,5 @@
+#include "cli/standard_streams.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,8 +8,6 @@
 #include <csignal>
 #include <ctime>
 #include <system_error>
-
-#include "cli/standard_streams.h"
 
 namespace cli {
 

@@ -1,6 +1,7 @@
+#include "cli/standard_streams.h"
+
 #include <windows.h>
 
-#include "cli/standard_streams.h"
 #include "platform/windows/wide_text.h"
 
 namespace cli {
