@@ -13,8 +13,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
-#include <QtTest>
 
 #include "editor/form_description.h"
 #include "qt/form1_window.h"

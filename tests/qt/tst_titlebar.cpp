@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest>
 
 #include "editor/form1.h"
 #include "qt/form1_window.h"

@@ -6,9 +6,9 @@
 #include <QInputDevice>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <QtTest>
 #include <cstdlib>
 #include <utility>
 
