@@ -8,18 +8,8 @@ deb=$1
 version=$2
 shift 2
 programs=("$@")
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-# shellcheck source=start_xvfb.sh
-source "$(dirname "$0")/start_xvfb.sh"
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
 
 [ -f "$deb" ] || fail "no package at $deb"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v -e '/$' -e '^$' | sort >"$work/files"

@@ -4,18 +4,8 @@
 # Usage: check_no_desktop.sh EDITOR
 set -euo pipefail
 editor=$1
-work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-# shellcheck source=../package/start_xvfb.sh
-source "$(dirname "$0")/../package/start_xvfb.sh"
+# shellcheck source=../package/x_session.sh
+source "$(dirname "$0")/../package/x_session.sh"
 # The first display number from $1 on that no X server here has taken.
 free_display() {
   local number=$1
