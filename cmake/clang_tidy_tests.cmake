@@ -20,8 +20,9 @@ foreach(index RANGE ${last})
   # The build's GCC-only warning flags mean nothing to clang, and are no finding.
   add_test(sources_pass_clang_tidy:${name} ${SIE_CLANG_TIDY} -quiet -p ${SIE_BINARY_DIR}
            --extra-arg=-Wno-unknown-warning-option ${source})
-  # The static analyzer's time grows with the file: the largest start first, so that no long one
-  # is left running alone at the end.
+  # The static analyzer's time grows with the file, a second or so for each thousand bytes: the
+  # largest start first, so that no long one is left running alone at the end.
   file(SIZE ${source} bytes)
-  set_tests_properties(sources_pass_clang_tidy:${name} PROPERTIES COST ${bytes} LABELS clang-tidy)
+  math(EXPR seconds "1 + ${bytes} / 1000")
+  set_tests_properties(sources_pass_clang_tidy:${name} PROPERTIES COST ${seconds} LABELS clang-tidy)
 endforeach()
