@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/layout.h"
+#include "qt/qt_text.h"
 #include "qt/wayland/compositor.h"
 #include "qt/wayland/one_size.h"
 #include "qt/wayland/title_bar.h"
@@ -19,10 +20,6 @@ namespace {
 using editor::ControlDescription;
 using editor::ControlId;
 using editor::ControlKind;
-
-QString ToQString(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 Qt::WindowFlags FlagsFor(WindowFrame frame) {
   if (frame == WindowFrame::OwnTitleBar) {

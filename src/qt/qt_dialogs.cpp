@@ -16,14 +16,11 @@
 #include <array>
 
 #include "errors/run_time_error.h"
+#include "qt/qt_text.h"
 
 namespace qt_front_end {
 
 namespace {
-
-QString ToQString(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 // Qt's own dialog first opens narrower than its columns and its sidebar's entries, cutting off
 // "Date Modified" and the names of folders; it is widened until they show whole. QFileDialog
