@@ -239,7 +239,11 @@ class TestTitleBar : public QObject {
                    m_window->windowHandle()->isExposed();
           },
           kPatienceMs));
-      QCOMPARE(m_window->size(), size);
+      // A compositor may map it before it gives back the size (sway under Qt 6.8 does); one that
+      // never gives it back fails here, with the size the window kept.
+      if (!QTest::qWaitFor([&] { return m_window->size() == size; }, kPatienceMs)) {
+        QCOMPARE(m_window->size(), size);
+      }
       QCOMPARE(Texts(), typed);
     }
     // Still connected, still answering: the boxes still take what is typed.
