@@ -7,6 +7,7 @@ class QWidget;
 
 namespace qt_front_end::wayland {
 
+class PaintsPacedByFrames;
 class QueuedCallsFirst;
 
 // Keeps a fixed-size window at its one size when the compositor maximizes it, makes it full
@@ -35,6 +36,7 @@ class OneSize final : public QObject {
   QWidget* m_window;
   WayBack m_wayBack;
   QueuedCallsFirst* m_queuedCallsFirst = nullptr;
+  PaintsPacedByFrames* m_pacedPaints = nullptr;
   bool m_shownAtItsOwnSize = false;
   QTimer m_backToItsSize;
 };
