@@ -134,7 +134,7 @@ const std::vector<Situation>& Situations() {
          fs::create_directory(f / "settings.ini");
          return f / "settings.ini";
        },
-       ErrorCode::DeviceIoError, "Is a directory", false},
+       ErrorCode::NotAFile, "it is a folder, not a file", false},
 #ifdef _WIN32
       {"Device", [](const TempFolder&) { return fs::path("NUL"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
