@@ -518,7 +518,10 @@ TEST_F(TextFileSave, AGameFileThatBecameTextMeanwhileIsAskedAboutToo) {
   WriteBytes(file, kTextFile);
   view.choices.emplace_back("Cancel");
   form.Save();
-  EXPECT_EQ(view.questions.size(), 1U);
+  ASSERT_EQ(view.questions.size(), 1U);
+  EXPECT_NE(view.questions[0].text.find("\" holds text"), std::string::npos)
+      << view.questions[0].text;
+  EXPECT_EQ(view.questions[0].answers, (std::vector<std::string>{"&Write", "Cancel"}));
   EXPECT_EQ(ReadBytes(file), kTextFile);
 }
 
