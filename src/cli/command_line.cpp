@@ -31,13 +31,24 @@ UsageError NotTaken(std::string_view argument) {
           Quoted(argument)};
 }
 
-UsageError UnknownName(std::string_view name) { return {"unknown name " + Quoted(name)}; }
+// The report lists every name, so that the next try can be right.
+UsageError UnknownName(std::string_view name) {
+  std::string reason = "unknown name " + Quoted(name) + "; the names are ";
+  for (const RecordDescription& value : settings_file::kRecords) {
+    if (&value != settings_file::kRecords.data()) {
+      reason += ", ";
+    }
+    reason.append(value.longName).append(" (").append(value.shortName).append(")");
+  }
+  return {reason};
+}
 
 // A command line sorted into its options and its operands. An option may stand anywhere before
 // the first "--"; after it, every argument is an operand.
 struct Arguments {
   std::optional<CommandKind> asked;  // --help or --version, whichever came first
   bool json = false;
+  bool force = false;
   std::optional<UsageError> unknownOption;  // the first
   std::vector<std::string_view> operands;   // in the order given
 };
@@ -56,6 +67,8 @@ Arguments Sorted(std::span<const std::string> arguments) {
       sorted.asked = sorted.asked.value_or(CommandKind::Version);
     } else if (argument == "--json") {
       sorted.json = true;
+    } else if (argument == "--force") {
+      sorted.force = true;
     } else if (!sorted.unknownOption) {
       sorted.unknownOption = NotTaken(argument);
     }
@@ -122,7 +135,11 @@ std::variant<Command, UsageError> Parse(std::span<const std::string> arguments) 
   if (sorted.json && command.kind != CommandKind::Show) {
     return NotTaken("--json");
   }
+  if (sorted.force && command.kind != CommandKind::Set) {
+    return NotTaken("--force");
+  }
   command.json = sorted.json;
+  command.force = sorted.force;
   const std::span<const std::string_view> operands(sorted.operands);
   if (operands.size() < 2) {
     return UsageError{"missing FILE"};

@@ -11,6 +11,8 @@
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
+#include "settings_file/file_error.h"
+#include "settings_file/holds_text.h"
 #include "settings_file/records.h"
 #include "settings_file/settings_file.h"
 
@@ -26,7 +28,7 @@ using settings_file::RecordDescription;
 constexpr std::string_view kUsage =
     "Usage: settings-ini show FILE [--json]\n"
     "       settings-ini get FILE NAME\n"
-    "       settings-ini set FILE NAME=TEXT [NAME=TEXT ...]\n"
+    "       settings-ini set [--force] FILE NAME=TEXT [NAME=TEXT ...]\n"
     "       settings-ini --help | --version\n";
 
 constexpr std::string_view kHelpBeforeNames =
@@ -35,7 +37,8 @@ constexpr std::string_view kHelpBeforeNames =
     "\n"
     "  show   prints each value as a NAME=VALUE line; with --json, one JSON object\n"
     "  get    prints one value\n"
-    "  set    sets the values named; if one name or value is wrong, nothing is written\n"
+    "  set    sets the values named; if one name or value is wrong, nothing is written;\n"
+    "         a file that holds text is refused, as it is not the game's, unless --force\n"
     "\n"
     "NAME, in either form and in any case:\n";
 
@@ -136,8 +139,13 @@ Outcome ExecuteOrThrow(const Command& command) {
       return {kSuccess, editor::FormatValue(values.*command.value->field) + "\n", ""};
     }
     case CommandKind::Set: {
-      settings_file::SettingsFile file(PathOf(command.file),
-                                       settings_file::OpenMode::WriteExisting);
+      const std::filesystem::path path = PathOf(command.file);
+      settings_file::SettingsFile file(path, settings_file::OpenMode::WriteExisting);
+      if (!command.force && file.HoldsText()) {
+        throw settings_file::FileError(
+            errors::ErrorCode::NotTheSettingsFile, file.OpenedPath(),
+            "it " + settings_file::HoldsTextWarning("set") + "; --force writes it all the same");
+      }
       file.Write(RecordValues(command.assignments));
       file.Close();
       return {};

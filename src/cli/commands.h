@@ -32,6 +32,7 @@ struct Command {
   CommandKind kind = CommandKind::Help;
   std::string file = {};                               // show, get and set
   bool json = false;                                   // show
+  bool force = false;                                  // set: even a file that holds text
   const settings_file::RecordDescription* value = {};  // get
   std::vector<Assignment> assignments = {};            // set: at least one, in the order given
   bool operator==(const Command&) const = default;

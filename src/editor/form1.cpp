@@ -7,6 +7,7 @@
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
 #include "settings_file/file_error.h"
+#include "settings_file/holds_text.h"
 #include "settings_file/records.h"
 #include "settings_file/settings_file.h"
 
@@ -39,14 +40,15 @@ std::string QuotedPath(const std::filesystem::path& path) {
   return Quoted(errors::Printable(settings_file::PathText(path)));
 }
 
-// The box's value, or its overflow report naming the box.
+// The box's value, or its report naming the box.
 std::int16_t ValueIn(const FormView& view, const BoxField& box) {
   const std::string text = view.BoxText(box.box);
   try {
+    RefuseTypographicMinus(text);
     return ParseValue(text);
-  } catch (const errors::RunTimeError&) {
-    throw OverflowError("The box " + Quoted(DescriptionOf(box.label).text) + " holds " +
-                        errors::QuotedExcerpt(text));
+  } catch (const errors::RunTimeError& error) {
+    throw Naming(error, "The box " + Quoted(DescriptionOf(box.label).text) + " holds " +
+                            errors::QuotedExcerpt(text));
   }
 }
 
@@ -153,11 +155,20 @@ void Form1::Save() {
   }
   const std::filesystem::path opened = file->OpenedPath();
   std::optional<SettingsValues> changed;
-  const bool completed =
-      RunReportingFailure(m_dialogs, [&] { changed = WriteUnlessChangedElsewhere(*file); });
+  bool holdsText = false;
+  const bool completed = RunReportingFailure(m_dialogs, [&] {
+    holdsText = file->HoldsText();
+    if (holdsText) {
+      file->Close();
+    } else {
+      changed = WriteUnlessChangedElsewhere(*file);
+    }
+  });
   // The question waits for the user, so the lock is given up first.
   file.reset();
-  if (completed && changed.has_value() && m_base.has_value()) {
+  if (completed && holdsText) {
+    AskAboutText(opened);
+  } else if (completed && changed.has_value() && m_base.has_value()) {
     AskAboutChanges(opened, *m_base, *changed);
   }
 }
@@ -223,6 +234,17 @@ void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsV
         })) {
       ShowReadValues(read);
     }
+  }
+}
+
+void Form1::AskAboutText(const std::filesystem::path& opened) {
+  const std::string text = "The file " + QuotedPath(opened) + " " +
+                           settings_file::HoldsTextWarning("Save") +
+                           ".\n\nWrite the values into it all the same?";
+  enum Answer : std::size_t { Write, Cancel };
+  if (m_dialogs.Ask({std::string(Form1Description().title), text, {"&Write", "Cancel"}, Cancel}) ==
+      Write) {
+    WriteAnew();
   }
 }
 

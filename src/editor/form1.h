@@ -61,8 +61,8 @@ class Form1 {
   // and enables Save.
   void Load();
   // Click of cmdSave1: converts the boxes, compares the file with what the editor last read from
-  // it or wrote to it, asks before it would undo another program's change or create a file that
-  // has gone, and writes the five values whole.
+  // it or wrote to it, asks before it would write into a file that holds text, undo another
+  // program's change or create a file that has gone, and writes the five values whole.
   void Save();
 
   [[nodiscard]] const std::filesystem::path& FilePath() const { return m_filePath; }
@@ -93,6 +93,8 @@ class Form1 {
   void AskAboutChanges(const std::filesystem::path& opened,
                        const settings_file::SettingsValues& base,
                        const settings_file::SettingsValues& inFile);
+  // Says that the file opened holds text, which Save would garble, and asks whether to write.
+  void AskAboutText(const std::filesystem::path& opened);
   void AskToCreate();
 
   FormView& m_view;

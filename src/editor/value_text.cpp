@@ -1,5 +1,6 @@
 #include "editor/value_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -95,6 +96,11 @@ LeadingNumber ScanLeadingNumber(std::string_view text) {
 
 // Callers name the box or value in their own report (Naming); this one says only what was wrong.
 constexpr std::string_view kUnnamed = "The number";
+
+// U+2212 minus sign, U+2013 en dash, U+2012 figure dash, U+FE63 small hyphen-minus and U+FF0D
+// fullwidth hyphen-minus, in UTF-8.
+constexpr std::array<std::string_view, 5> kTypographicMinuses{
+    "\xE2\x88\x92", "\xE2\x80\x93", "\xE2\x80\x92", "\xEF\xB9\xA3", "\xEF\xBC\x8D"};
 [[noreturn]] void ThrowOverflow() { throw OverflowError(kUnnamed); }
 
 std::int16_t ValueOf(const LeadingNumber& scanned) {
@@ -134,8 +140,27 @@ errors::RunTimeError NotANumberError(std::string_view what) {
   return {errors::ErrorCode::TypeMismatch, std::string(what) + ", which is not a number."};
 }
 
+errors::RunTimeError TypographicMinusError(std::string_view what) {
+  return {errors::ErrorCode::TypeMismatch,
+          std::string(what) +
+              ", whose minus sign is not the one of the - key: type the minus with the - key."};
+}
+
+void RefuseTypographicMinus(std::string_view text) {
+  const std::string kept = WithoutBlanks(text);
+  for (const std::string_view minus : kTypographicMinuses) {
+    if (std::string_view(kept).starts_with(minus)) {
+      throw TypographicMinusError(kUnnamed);
+    }
+  }
+}
+
 errors::RunTimeError Naming(const errors::RunTimeError& error, std::string_view what) {
-  return error.Code() == errors::ErrorCode::Overflow ? OverflowError(what) : NotANumberError(what);
+  std::string detail = error.Detail();
+  if (detail.starts_with(kUnnamed)) {
+    detail.replace(0, kUnnamed.size(), what);
+  }
+  return {error.Code(), detail};
 }
 
 std::string FormatValue(std::int16_t value) { return std::to_string(value); }
@@ -145,6 +170,7 @@ std::int16_t ParseValue(std::string_view text) {
 }
 
 std::int16_t ParseWholeValue(std::string_view text) {
+  RefuseTypographicMinus(text);
   const std::string kept = WithoutBlanks(text);
   const LeadingNumber scanned = ScanLeadingNumber(kept);
   if (scanned.number.empty() ||

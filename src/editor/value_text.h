@@ -19,7 +19,17 @@ namespace editor {
 // `current-level is given "12abc"`, followed by the one wording every part of the program gives.
 [[nodiscard]] errors::RunTimeError NotANumberError(std::string_view what);
 
-// error, thrown by ParseValue or ParseWholeValue, with what in place of its own "The number".
+// The report (Type mismatch) for a text whose sign is a typographic minus or dash (U+2212, U+2013,
+// U+2012, U+FE63, U+FF0D), as pasted from a web page: what, followed by the advice to type the
+// minus of the - key.
+[[nodiscard]] errors::RunTimeError TypographicMinusError(std::string_view what);
+
+// Throws TypographicMinusError when text, blanks aside, begins with such a minus, which no
+// reading of a number takes for one and the box would read as 0.
+void RefuseTypographicMinus(std::string_view text);
+
+// error, thrown by ParseValue, ParseWholeValue or RefuseTypographicMinus, with what in place of
+// its own "The number".
 [[nodiscard]] errors::RunTimeError Naming(const errors::RunTimeError& error, std::string_view what);
 
 // Reads text leniently as a number (blanks, tabs and line feeds skipped anywhere; the longest
@@ -29,7 +39,8 @@ namespace editor {
 
 // ParseValue for a reader with no box to look at: a text that has no digit, or anything but
 // blanks after its number (12abc, 1,5, 0x10), throws NotANumberError where ParseValue would take
-// part of it or give 0. Every text it takes gives ParseValue's value.
+// part of it or give 0, and a typographic minus throws TypographicMinusError. Every text it takes
+// gives ParseValue's value.
 [[nodiscard]] std::int16_t ParseWholeValue(std::string_view text);
 
 }  // namespace editor

@@ -21,14 +21,14 @@ void AppendEscaped(std::string& out, std::string_view prefix, std::uint8_t byte,
   out += digits[byte & 0xFU];
 }
 
-// One character of a text: a well-formed UTF-8 sequence and its code point, or a stray byte,
-// whose length is 0.
-struct Character {
-  std::size_t length;
-  std::uint32_t point;
-};
+using Character = Utf8Character;
 
-Character CharacterAt(std::string_view text) {
+}  // namespace
+
+Utf8Character FirstCharacter(std::string_view text) {
+  if (text.empty()) {
+    return {0, 0};
+  }
   const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t lead = at(0);
   if (lead < 0x80) {
@@ -65,11 +65,13 @@ Character CharacterAt(std::string_view text) {
   return {length, point};
 }
 
+namespace {
+
 // Calls each with every character of text and its bytes, in order.
 template <typename Each>
 void ForEachCharacter(std::string_view text, Each&& each) {
   while (!text.empty()) {
-    const Character character = CharacterAt(text);
+    const Character character = FirstCharacter(text);
     const std::size_t length = std::max<std::size_t>(character.length, 1);
     each(character, text.substr(0, length));
     text.remove_prefix(length);
@@ -178,6 +180,10 @@ ErrorInfo Describe(ErrorCode code) {
       return {.number = 76, .description = "Path not found"};
     case ErrorCode::PermissionDenied:
       return {.number = 70, .description = "Permission denied"};
+    case ErrorCode::NotAFile:
+      return {.number = 75, .description = "Path/File access error"};
+    case ErrorCode::NotTheSettingsFile:
+      return {.number = 54, .description = "Not the game's settings file"};
     case ErrorCode::DiskFull:
       return {.number = 61, .description = "Disk full"};
     case ErrorCode::FileBusy:

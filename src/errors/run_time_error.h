@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ enum class ErrorCode {
   FileNotFound,
   PathNotFound,
   PermissionDenied,
+  // A folder where a file was to be.
+  NotAFile,
+  // A file that holds text, which the game's binary settings file never does.
+  NotTheSettingsFile,
   DiskFull,
   DeviceIoError,
   // Another copy of this program kept the file locked for longer than a write waits.
@@ -44,6 +49,14 @@ class RunTimeError : public std::runtime_error {
   ErrorCode m_code;
   std::string m_detail;
 };
+
+// The first character of UTF-8 text: its length in bytes and its code point, or a length of 0 for
+// a byte that begins no well-formed sequence (which is then the point) and for empty text.
+struct Utf8Character {
+  std::size_t length;
+  std::uint32_t point;
+};
+[[nodiscard]] Utf8Character FirstCharacter(std::string_view text);
 
 // text as it may be shown on one line of a terminal or in a message box: control characters
 // written as \n, \r, \t, \x1b or \u009b, characters that show nothing yet change how the line

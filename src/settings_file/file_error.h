@@ -11,6 +11,9 @@ namespace settings_file {
 // The path as the user reads it, in UTF-8 whatever the locale.
 [[nodiscard]] std::string PathText(const std::filesystem::path& path);
 
+// The reason given, on every system, when a folder stands where the settings file was to be.
+inline constexpr std::string_view kIsAFolder = "it is a folder, not a file";
+
 // An error whose detail names the path, escaped as Printable does, and then the OS's reason,
 // unless that reason says no more than the error's description ("Permission denied" twice).
 [[nodiscard]] errors::RunTimeError FileError(errors::ErrorCode code,

@@ -12,6 +12,7 @@
 
 #include "settings_file/file_error.h"
 #include "settings_file/held_signals.h"
+#include "settings_file/holds_text.h"
 #include "settings_file/record_file.h"
 #include "settings_file/record_rules.h"
 #include "settings_file/records.h"
@@ -267,6 +268,14 @@ void SettingsFile::Write(std::span<const RecordValue> records) {
 }
 
 void SettingsFile::Write(const SettingsValues& values) { Write(RecordValuesOf(values)); }
+
+bool SettingsFile::HoldsText() {
+  // One byte more than is looked at tells whether the file goes on past them.
+  std::array<std::byte, kTextProbeLength + 1> start{};
+  const std::size_t length = m_file->ReadAt(0, start);
+  return settings_file::HoldsText(std::span(start).first(std::min(length, kTextProbeLength)),
+                                  length > kTextProbeLength);
+}
 
 void SettingsFile::Close() { m_file->Close(); }
 

@@ -47,6 +47,9 @@ class SettingsFile {
   // std::invalid_argument for a record other than the five, before anything is written.
   void Write(std::span<const RecordValue> records);
   void Write(const SettingsValues& values);
+  // Whether the file holds text (HoldsText), read under the lock like the values, so no other copy
+  // of this program writes between this look and a write.
+  [[nodiscard]] bool HoldsText();
   // Releases the lock and reports what closing the file reports.
   void Close();
 

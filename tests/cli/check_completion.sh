@@ -64,6 +64,12 @@ expect 'settings-ini set f current-level=' ''
 expect 'settings-ini show f --' --help --json
 expect 'settings-ini show f ' --json
 expect 'settings-ini get f --' --help
+expect 'settings-ini set f --' --force --help
+expect 'settings-ini set --f' --force
+# An option before FILE moves no operand: FILE, then the names.
+expect 'settings-ini set --force sett' settings.ini
+expect_no_space 'settings-ini set --force f cu' current-level=
+expect 'settings-ini get --help f sc' scl
 expect 'settings-ini show sett' settings.ini
 expect 'settings-ini set game/' game/settings.ini
 expect 'settings-ini frobnicate ' ''

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings_file/file_error.h"
@@ -142,6 +143,25 @@ TEST_P(CommandTest, ExitsPrintsAndLeavesTheFileAsTheRowSays) {
 }
 
 const std::string kOverflow = "settings-ini: Run-time error '6': Overflow. ";
+
+// Every name, long and short, as a report of an unknown one lists them.
+constexpr std::string_view kNames =
+    "main-timer-interval (STI), current-level (SCL), max-tanks (SN), tanks-to-destroy (SMT), "
+    "form4-timer-interval (SLI)";
+
+// Another game's text settings.ini, with Windows' line breaks and with Linux's, and the whole
+// line that set refuses it with.
+const Bytes kTextFile = [] {
+  const std::string text = "[General]\r\nLevel=3\r\nSound=1\r\n";
+  return Bytes(text.begin(), text.end());
+}();
+const Bytes kLinuxTextFile = [] {
+  const std::string text = "# Ränge\nlevel = 3\n";
+  return Bytes(text.begin(), text.end());
+}();
+const std::string kHoldsTextReason =
+    ": it holds text, and the game's settings file never does; set would change bytes 2 to 13 of "
+    "it; --force writes it all the same\n";
 const std::string kFileNotFound = ReportOn("'53': File not found", "{file}");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,7 +254,53 @@ INSTANTIATE_TEST_SUITE_P(
             {"set", "{file}", "STI=7", "lives=3"},
             2,
             "",
-            Usage("unknown name 'lives'")},
+            Usage("unknown name 'lives'; the names are " + std::string(kNames))},
+        Row{"GetAnUnknownNameListsTheNames",
+            {"get", "{file}", "level"},
+            2,
+            "",
+            Usage("unknown name 'level'; the names are " + std::string(kNames))},
+        Row{"SetAFileThatHoldsTextWritesNothing",
+            {"set", "{file}", "current-level=5"},
+            1,
+            "",
+            ReportOn("'54': Not the game's settings file", "{file}") + kHoldsTextReason,
+            std::nullopt,
+            kTextFile},
+        Row{"SetALinuxTextFileWritesNothing",
+            {"set", "{file}", "SCL=5"},
+            1,
+            "",
+            ReportOn("'54': Not the game's settings file", "{file}") + kHoldsTextReason,
+            std::nullopt,
+            kLinuxTextFile},
+        Row{"SetForcedWritesAFileThatHoldsText",
+            {"set", "--force", "{file}", "current-level=5"},
+            0,
+            "",
+            "",
+            WithRecord(kTextFile, 3, 5),
+            kTextFile},
+        Row{"ShowReadsAFileThatHoldsTextAsBefore",
+            {"show", "{file}"},
+            0,
+            "main-timer-interval=28261\ncurrent-level=29285\nmax-tanks=3421\n"
+            "tanks-to-destroy=19466\nform4-timer-interval=30309\n",
+            "",
+            std::nullopt,
+            kTextFile},
+        Row{"GetReadsAFileThatHoldsTextAsBefore",
+            {"get", "{file}", "SCL"},
+            0,
+            "29285\n",
+            "",
+            std::nullopt,
+            kTextFile},
+        Row{"ForceIsForSetAlone",
+            {"get", "--force", "{file}", "SCL"},
+            2,
+            "",
+            Usage("unknown option '--force'")},
         Row{"ShowAMissingFile",
             {"show", "{file}"},
             1,
@@ -384,6 +450,52 @@ TEST(FolderTest, AFolderRemovedIsPathNotFoundAndNothingIsMade) {
   EXPECT_FALSE(fs::exists(file.parent_path()));
 }
 
+TEST(FolderTest, AFolderInPlaceOfTheFileSaysSo) {
+  TempFolder folder;
+  const fs::path named = folder / "settings.ini";
+  fs::create_directory(named);
+  const std::string path = settings_file::PathText(named);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", path}, {"get", path, "SCL"}, {"set", path, "SCL=1"}}) {
+    const ProgramRun run = SettingsIni::Run(arguments);
+    ExpectReport(run,
+                 ReportOn("'75': Path/File access error", path) + ": it is a folder, not a file\n");
+  }
+  EXPECT_TRUE(fs::is_empty(named));
+}
+
+// A minus pasted from a web page, which is not the - key's.
+struct MinusRow {
+  const char* name;
+  const char* minus;
+};
+void PrintTo(const MinusRow& row, std::ostream* os) { *os << row.name; }
+
+class TypographicMinusTest : public ::testing::TestWithParam<MinusRow> {
+ protected:
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+};
+
+TEST_P(TypographicMinusTest, IsRefusedWithAWordOnTheMinusKey) {
+  WriteBytes(file, kFile);
+  const std::string text = std::string(GetParam().minus) + "3";
+  const ProgramRun run = SettingsIni::Run({"set", settings_file::PathText(file), "SCL= " + text});
+  ExpectReport(run, "settings-ini: Run-time error '13': Type mismatch. current-level is given \" " +
+                        text +
+                        "\", whose minus sign is not the one of the - key: type the minus with "
+                        "the - key.\n");
+  EXPECT_EQ(ReadBytes(file), kFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minuses, TypographicMinusTest,
+                         ::testing::Values(MinusRow{"MinusSign", "\xE2\x88\x92"},
+                                           MinusRow{"EnDash", "\xE2\x80\x93"},
+                                           MinusRow{"FigureDash", "\xE2\x80\x92"},
+                                           MinusRow{"SmallHyphenMinus", "\xEF\xB9\xA3"},
+                                           MinusRow{"FullwidthHyphenMinus", "\xEF\xBC\x8D"}),
+                         test_support::RowName());
+
 TEST(LargeFileTest, A1GiBSparseFileIsReadAndSetInPlace) {
   TempFolder folder;
   const fs::path file = folder / "settings.ini";
@@ -422,11 +534,13 @@ TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
   const ProgramRun set = SettingsIni::Run({"set", path, "SCL=1"}, unprivileged);
   EXPECT_EQ(set.status, 1);
 #ifdef _WIN32
-  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) + ": " +
-                         platform::SystemErrorText(ERROR_ACCESS_DENIED) + "\n");
+  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) +
+                         ": it is read-only for this user; to make it writable, clear "
+                         "\"Read-only\" in the file's Properties\n");
 #else
-  // The system's "Permission denied" would only say the description again.
-  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) + "\n");
+  EXPECT_EQ(set.err, ReportOn("'70': Permission denied", path) +
+                         ": it is read-only for this user; its owner can make it writable with "
+                         "chmod u+w\n");
 #endif
   EXPECT_EQ(ReadBytes(file), kFile);
 }

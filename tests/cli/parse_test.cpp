@@ -52,6 +52,13 @@ Command Show(bool json = false) {
   return command;
 }
 
+// An unknown name's report: the name as quoted, then every name, long and short.
+UsageError UnknownName(const std::string& quoted) {
+  return {"unknown name " + quoted +
+          "; the names are main-timer-interval (STI), current-level (SCL), max-tanks (SN), "
+          "tanks-to-destroy (SMT), form4-timer-interval (SLI)"};
+}
+
 // The value whose long name is name.
 const settings_file::RecordDescription* Value(const std::string& name) {
   const settings_file::RecordDescription* value = settings_file::RecordNamed(name);
@@ -164,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Show(true)},
         ParseRow{"AValueAfterTheEndOfOptionsIsNeverAnOption",
                  {"set", "{file}", "SCL=1", "--", "-x=2"},
-                 UsageError{"unknown name '-x'"}},
+                 UnknownName("'-x'")},
         ParseRow{"ASecondEndOfOptionsIsAnArgument",
                  {"set", "{file}", "SCL=1", "--", "SN=2", "--"},
                  UsageError{"'--' has no '=': write NAME=TEXT"}},
@@ -178,6 +185,26 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"HelpBeforeAnUnknownOption", {"--yaml", "show", "-h"}, Only(CommandKind::Help)},
         ParseRow{
             "TheFirstOfHelpAndVersionWins", {"--version", "--help"}, Only(CommandKind::Version)},
+        ParseRow{"SetForced",
+                 {"set", "--force", "{file}", "SCL=1"},
+                 [] {
+                   Command command = Set({{"current-level", "1"}});
+                   command.force = true;
+                   return command;
+                 }()},
+        ParseRow{"SetForcedAfterTheValues",
+                 {"set", "{file}", "SCL=1", "--force"},
+                 [] {
+                   Command command = Set({{"current-level", "1"}});
+                   command.force = true;
+                   return command;
+                 }()},
+        ParseRow{"ForceAfterTheEndOfOptionsIsAValue",
+                 {"set", "{file}", "--", "--force"},
+                 UsageError{"'--force' has no '=': write NAME=TEXT"}},
+        ParseRow{"ForceIsForSetAlone",
+                 {"show", "{file}", "--force"},
+                 UsageError{"unknown option '--force'"}},
         ParseRow{"JsonIsForShowAlone",
                  {"get", "{file}", "SCL", "--json"},
                  UsageError{"unknown option '--json'"}},
@@ -189,26 +216,23 @@ INSTANTIATE_TEST_SUITE_P(
                    return command;
                  }()},
         ParseRow{"OnlyAnOption", {"--json"}, UsageError{"no command given"}},
-        ParseRow{"SetAnUnknownName",
-                 {"set", "{file}", "STI=7", "lives=3"},
-                 UsageError{"unknown name 'lives'"}},
+        ParseRow{"SetAnUnknownName", {"set", "{file}", "STI=7", "lives=3"}, UnknownName("'lives'")},
         ParseRow{"ANameIsCheckedBeforeAnyValue",
                  {"set", "{file}", "SCL=40000", "lives=3"},
-                 UsageError{"unknown name 'lives'"}},
+                 UnknownName("'lives'")},
         ParseRow{"SetWithoutEquals",
                  {"set", "{file}", "STI=7", "current-level"},
                  UsageError{"'current-level' has no '=': write NAME=TEXT"}},
-        ParseRow{
-            "GetAnUnknownName", {"get", "{file}", "level"}, UsageError{"unknown name 'level'"}},
+        ParseRow{"GetAnUnknownName", {"get", "{file}", "level"}, UnknownName("'level'")},
         ParseRow{"ANameWithControlCharactersIsShownEscaped",
                  {"get", "{file}", "a\x1b[2J\nb\x7f\u0085"},
-                 UsageError{"unknown name 'a\\x1b[2J\\nb\\x7f\\u0085'"}},
+                 UnknownName("'a\\x1b[2J\\nb\\x7f\\u0085'")},
         ParseRow{"ANameWithInvisibleCharactersIsShownEscaped",
                  {"get", "{file}", "SCL\u2028\u2029\u202e\u2066\u200e\u00ad\ufeff"},
-                 UsageError{"unknown name 'SCL\\u2028\\u2029\\u202e\\u2066\\u200e\\u00ad\\ufeff'"}},
+                 UnknownName("'SCL\\u2028\\u2029\\u202e\\u2066\\u200e\\u00ad\\ufeff'")},
         ParseRow{"ALongNameIsQuotedShortWithItsLength",
                  {"get", "{file}", std::string(45, 'x')},
-                 UsageError{"unknown name '" + std::string(40, 'x') + "...' (45 characters)"}},
+                 UnknownName("'" + std::string(40, 'x') + "...' (45 characters)")},
         ParseRow{"NoArguments", {}, UsageError{"no command given"}},
         ParseRow{"UnknownCommand", {"print", "{file}"}, UsageError{"unknown command 'print'"}},
         ParseRow{

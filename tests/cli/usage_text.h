@@ -8,7 +8,7 @@ namespace cli_test {
 inline const std::string kUsage =
     "Usage: settings-ini show FILE [--json]\n"
     "       settings-ini get FILE NAME\n"
-    "       settings-ini set FILE NAME=TEXT [NAME=TEXT ...]\n"
+    "       settings-ini set [--force] FILE NAME=TEXT [NAME=TEXT ...]\n"
     "       settings-ini --help | --version\n";
 
 // The whole of standard error for a command line refused for reason.

@@ -135,9 +135,13 @@ struct OverflowCase {
   std::string detail;
   // The top box's value once Save has stopped: converted when it lies above the reported box.
   std::int16_t topValue;
+  // Overflow, or Type mismatch for a minus that is not the - key's.
+  int number = 6;
 };
 
 const std::string kOutsideTheRange = ", which is outside the range -32768 to 32767.";
+const std::string kNotTheMinusKey =
+    ", whose minus sign is not the one of the - key: type the minus with the - key.";
 
 const OverflowCase kOverflowCases[] = {
     {"HalfAboveTheTopInTheLastBox",
@@ -161,6 +165,34 @@ const OverflowCase kOverflowCases[] = {
      "The box \"Interval of main timer ('form1'):\" holds \"" + std::string(40, '9') +
          "...\" (5000 characters)" + kOutsideTheRange,
      -5},
+    // A minus pasted from a web page would read as no number, 0; the box is refused instead.
+    {"ATypographicMinus",
+     {{ControlId::txtSTI, "1"},
+      {ControlId::txtSCL,
+       "\xE2\x88\x92"
+       "3"}},
+     ControlId::txtSCL,
+     "The box \"Current level:\" holds \"\xE2\x88\x92"
+     "3\"" +
+         kNotTheMinusKey,
+     1,
+     13},
+    {"AnEnDashAfterBlanks",
+     {{ControlId::txtSMT, " \xE2\x80\x93 7"}},
+     ControlId::txtSMT,
+     "The box \"Number of tanks to destroy:\" holds \" \xE2\x80\x93 7\"" + kNotTheMinusKey,
+     -5,
+     13},
+    {"AFullwidthHyphenMinus",
+     {{ControlId::txtSLI,
+       "\xEF\xBC\x8D"
+       "1"}},
+     ControlId::txtSLI,
+     "The box \"Interval of timer on 'form4':\" holds \"\xEF\xBC\x8D"
+     "1\"" +
+         kNotTheMinusKey,
+     -5,
+     13},
 };
 
 class Form1OverflowTest : public Form1Test, public ::testing::WithParamInterface<OverflowCase> {};
@@ -174,7 +206,7 @@ TEST_P(Form1OverflowTest, IsReportedByTheBoxsLabelFocusesItAndLeavesTheFileUntou
   form.Save();
   EXPECT_EQ(ReadBytes(first), kFirstFile);
   ASSERT_EQ(view.reports.size(), 1U);
-  EXPECT_EQ(view.reports[0].Number(), 6);
+  EXPECT_EQ(view.reports[0].Number(), row.number);
   EXPECT_EQ(view.reports[0].Detail(), row.detail);
   EXPECT_EQ(view.focus, row.reported);
   for (const auto& [box, text] : row.typed) {

@@ -442,3 +442,87 @@ TEST_F(SaveCheck, TheNextLoadsDialogStartsInTheLoadedFilesFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another game's text settings.ini, which the player has picked by mistake.
+const Bytes kTextFile = [] {
+  const std::string text = "[General]\r\nLevel=3\r\nSound=1\r\n";
+  return Bytes(text.begin(), text.end());
+}();
+
+class TextFileSave : public ::testing::Test {
+ protected:
+  TextFileSave() {
+    WriteBytes(file, kTextFile);
+    form.Start();
+    view.answers.push_back(file);
+    form.Load();
+    view.texts[ControlId::txtSCL] = "5";
+  }
+
+  TempFolder folder;
+  fs::path file = folder / "settings.ini";
+  ScriptedView view;
+  Form1 form{view, view};
+};
+
+TEST_F(TextFileSave, LoadShowsTheValuesAndAsksNothing) {
+  EXPECT_TRUE(view.questions.empty());
+  EXPECT_TRUE(view.reports.empty());
+  EXPECT_EQ(view.BoxText(ControlId::txtSTI), "28261");
+  EXPECT_TRUE(form.SaveEnabled());
+}
+
+TEST_F(TextFileSave, SaveAsksNamingTheFileWithCancelTheDefault) {
+  view.choices.emplace_back("Cancel");
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 1U);
+  const editor::Question& question = view.questions[0];
+  EXPECT_EQ(question.title, "Settings.ini Editor");
+  EXPECT_EQ(question.text, "The file \"" + settings_file::PathText(file) +
+                               "\" holds text, and the game's settings file never does; Save "
+                               "would change bytes 2 to 13 of it.\n\nWrite the values into it "
+                               "all the same?");
+  EXPECT_EQ(question.answers, (std::vector<std::string>{"&Write", "Cancel"}));
+  EXPECT_EQ(question.answers[question.cancel], "Cancel");
+  EXPECT_EQ(ReadBytes(file), kTextFile);
+  EXPECT_TRUE(view.reports.empty());
+  // Cancel changes nothing, so the next Save asks again.
+  view.choices.emplace_back("Cancel");
+  form.Save();
+  EXPECT_EQ(view.questions.size(), 2U);
+  EXPECT_EQ(ReadBytes(file), kTextFile);
+}
+
+TEST_F(TextFileSave, WriteWritesTheFiveRecordsAndNothingElse) {
+  view.choices.emplace_back("&Write");
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 1U);
+  EXPECT_TRUE(view.reports.empty());
+  Bytes expected = kTextFile;
+  expected[4] = 5;
+  expected[5] = 0;
+  EXPECT_EQ(ReadBytes(file), expected);
+  // No longer text: the next Save writes without a question.
+  view.texts[ControlId::txtSCL] = "6";
+  form.Save();
+  EXPECT_EQ(view.questions.size(), 1U);
+  EXPECT_EQ(ReadBytes(file)[4], 6);
+}
+
+TEST_F(TextFileSave, AGameFileThatBecameTextMeanwhileIsAskedAboutToo) {
+  WriteBytes(file, kLoaded);
+  view.answers.push_back(file);
+  form.Load();
+  WriteBytes(file, kTextFile);
+  view.choices.emplace_back("Cancel");
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 1U);
+  EXPECT_NE(view.questions[0].text.find("\" holds text"), std::string::npos)
+      << view.questions[0].text;
+  EXPECT_EQ(view.questions[0].answers, (std::vector<std::string>{"&Write", "Cancel"}));
+  EXPECT_EQ(ReadBytes(file), kTextFile);
+}
+
+}  // namespace

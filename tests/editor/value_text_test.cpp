@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <limits>
 #include <locale>
 #include <string>
@@ -163,9 +164,6 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, ParseWholeValueRefusalTest,
                              RefusedCase{"Letters", "abc"}, RefusedCase{"LetterLForOne", "l0"},
                              RefusedCase{"LoneSign", "-"}, RefusedCase{"LoneFullStop", "."},
                              RefusedCase{"TwoSigns", "--5"}, RefusedCase{"PlusThenMinus", "+-5"},
-                             RefusedCase{"UnicodeMinus",
-                                         "\xE2\x88\x92"
-                                         "5"},
                              RefusedCase{"NoBreakSpace",
                                          "\xC2\xA0"
                                          "5"},
@@ -180,6 +178,59 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, ParseWholeValueRefusalTest,
                              RefusedCase{"DExponent", "1d3"}, RefusedCase{"CarriageReturn", "1\r2"},
                              RefusedCase{"OverflowWithLetters", "40000abc"}),
                          test_support::RowName());
+
+// A minus pasted from a web page: refused with a word on the - key, by the whole reading and by
+// the check the editor makes of a box, while the lenient reading alone still finds no number.
+class TypographicMinusTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(TypographicMinusTest, IsRefusedWithAWordOnTheMinusKey) {
+  const std::string expected =
+      "The number, whose minus sign is not the one of the - key: type the minus with the - key.";
+  for (const auto& read :
+       {std::function<void()>([this] { (void)ParseWholeValue(GetParam().text); }),
+        std::function<void()>([this] { editor::RefuseTypographicMinus(GetParam().text); })}) {
+    try {
+      read();
+      ADD_FAILURE() << '"' << GetParam().text << "\" gave no error";
+    } catch (const errors::RunTimeError& error) {
+      EXPECT_EQ(error.Number(), 13);
+      EXPECT_EQ(error.Detail(), expected);
+      EXPECT_EQ(editor::Naming(error, "SCL is given \"x\"").Detail(),
+                "SCL is given \"x\", whose minus sign is not the one of the - key: type the "
+                "minus with the - key.");
+    }
+  }
+  EXPECT_EQ(ParseValue(GetParam().text), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minuses, TypographicMinusTest,
+                         ::testing::Values(RefusedCase{"MinusSign",
+                                                       "\xE2\x88\x92"
+                                                       "5"},
+                                           RefusedCase{"EnDash",
+                                                       "\xE2\x80\x93"
+                                                       "5"},
+                                           RefusedCase{"FigureDash",
+                                                       "\xE2\x80\x92"
+                                                       "5"},
+                                           RefusedCase{"SmallHyphenMinus",
+                                                       "\xEF\xB9\xA3"
+                                                       "5"},
+                                           RefusedCase{"FullwidthHyphenMinus",
+                                                       "\xEF\xBC\x8D"
+                                                       "5"},
+                                           RefusedCase{"AfterBlanks", " \t\xE2\x88\x92 5"},
+                                           RefusedCase{"Alone", "\xE2\x88\x92"}),
+                         test_support::RowName());
+
+TEST(TypographicMinusTest, OnlyWhereTheSignWouldStand) {
+  EXPECT_NO_THROW(editor::RefuseTypographicMinus("5\xE2\x88\x92"));
+  EXPECT_NO_THROW(editor::RefuseTypographicMinus("-5"));
+  EXPECT_NO_THROW(
+      editor::RefuseTypographicMinus("\xE2\x88\x91"
+                                     "5"));
+  EXPECT_NO_THROW(editor::RefuseTypographicMinus(""));
+}
 
 TEST(ParseWholeValueTest, OverflowsAsTheBoxDoes) {
   for (const char* text : {"32768", "-32769", "32767.5", "1e400"}) {

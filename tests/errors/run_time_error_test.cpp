@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TableRow{ErrorCode::FileNotFound, 53, "File not found"},
                       TableRow{ErrorCode::PathNotFound, 76, "Path not found"},
                       TableRow{ErrorCode::PermissionDenied, 70, "Permission denied"},
+                      TableRow{ErrorCode::NotAFile, 75, "Path/File access error"},
+                      TableRow{ErrorCode::NotTheSettingsFile, 54, "Not the game's settings file"},
                       TableRow{ErrorCode::DiskFull, 61, "Disk full"},
                       TableRow{ErrorCode::DeviceIoError, 57, "Device I/O error"},
                       TableRow{ErrorCode::FileBusy, 55, "File already open"}));

@@ -34,6 +34,16 @@ const std::array kInjectedSaveFaults{
 
 std::span<const InjectedFault> InjectedSaveFaults() { return kInjectedSaveFaults; }
 
+LoadFault FolderLoadFault() {
+  return {"Folder",
+          [](const FaultFiles& f) {
+            const fs::path folder = f.folder / "folder.ini";
+            fs::create_directory(folder);
+            return folder;
+          },
+          75, "it is a folder, not a file"};
+}
+
 settings_file::RecordFileOpener Injector::Opener() {
   return [this](const fs::path& path, OpenMode mode) -> std::unique_ptr<RecordFile> {
     auto real = settings_file::OpenRecordFile(path, mode);

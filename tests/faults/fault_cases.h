@@ -44,6 +44,8 @@ struct LoadFault {
   std::string reason;
 };
 [[nodiscard]] std::span<const LoadFault> LoadFaults();
+// The row both systems share: a folder where the file was to be.
+[[nodiscard]] LoadFault FolderLoadFault();
 
 // The step at which an injected file fails as the OS would.
 using Step = test_support::FailingRecordFile::Step;

@@ -32,7 +32,8 @@ const std::array kSaveFaults{
                 fs::permissions(
                     f.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
               },
-              70, "", true},
+              70, "it is read-only for this user; its owner can make it writable with chmod u+w",
+              true},
     SaveFault{"UnreadableFile", TheFile,
               [](const FaultFiles& f, const fs::path&) {
                 fs::permissions(f.file, fs::perms::owner_write);
@@ -52,7 +53,7 @@ const std::array kSaveFaults{
                 fs::remove(f.file);
                 fs::create_directory(f.file);
               },
-              57, "Is a directory", false},
+              75, "it is a folder, not a file", false},
     SaveFault{"FileReplacedByALinkToATerminal", TheFile,
               [](const FaultFiles& f, const fs::path&) {
                 fs::remove(f.file);
@@ -94,6 +95,7 @@ const std::array kLoadFaults{
                 return locked;
               },
               70, ""},
+    FolderLoadFault(),
     LoadFault{"DanglingLink",
               [](const FaultFiles& f) {
                 const fs::path link = f.folder / "link.ini";

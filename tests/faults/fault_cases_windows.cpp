@@ -5,7 +5,6 @@
 #include <array>
 
 #include "fault_cases.h"
-#include "platform/windows/wide_text.h"
 #include "support/system_reasons.h"
 
 namespace faults {
@@ -13,7 +12,6 @@ namespace faults {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::SystemErrorText;
 
 fs::path TheFile(const FaultFiles& f) { return f.file; }
 
@@ -23,7 +21,10 @@ const std::array kSaveFaults{
                 Must(::SetFileAttributesW(f.file.c_str(), FILE_ATTRIBUTE_READONLY) != 0,
                      "cannot make the file read-only");
               },
-              70, SystemErrorText(ERROR_ACCESS_DENIED), true},
+              70,
+              "it is read-only for this user; to make it writable, clear \"Read-only\" in the "
+              "file's Properties",
+              true},
     SaveFault{"FolderRemoved", TheFile,
               [](FaultFiles& f, const fs::path&) { fs::remove_all(f.folder); }, 76,
               test_support::kNoSuchFolder, false, "&Create"},
@@ -32,7 +33,7 @@ const std::array kSaveFaults{
                 fs::remove(f.file);
                 fs::create_directory(f.file);
               },
-              57, "Is a directory", false},
+              75, "it is a folder, not a file", false},
     SaveFault{"LockedByAnotherProgram", TheFile,
               [](FaultFiles& f, const fs::path&) {
                 // The other program shares the file with nobody while the editor saves.
@@ -46,13 +47,7 @@ const std::array kSaveFaults{
 };
 
 const std::array kLoadFaults{
-    LoadFault{"Folder",
-              [](const FaultFiles& f) {
-                const fs::path folder = f.folder / "folder.ini";
-                fs::create_directory(folder);
-                return folder;
-              },
-              57, "Is a directory"},
+    FolderLoadFault(),
     LoadFault{"Device", [](const FaultFiles&) { return fs::path("NUL"); }, 57,
               "Not a regular file"},
     // A disk's volume, which GetFileType calls FILE_TYPE_DISK as it does a file.

@@ -184,6 +184,50 @@ class TestSaveQuestion : public QObject {
     QCOMPARE(m_window->Form().FilePath(), m_file);
   }
 
+  // A file that holds text: Save asks before it writes into it, by the same box and keys.
+  void textFileQuestionByKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Alt+W writes") << int(Qt::Key_W) << true << true;
+    QTest::newRow("W alone writes") << int(Qt::Key_W) << false << true;
+    QTest::newRow("Esc cancels") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Enter takes Cancel, the default") << int(Qt::Key_Return) << false << false;
+  }
+  void textFileQuestionByKeyboard() {
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(bool, written);
+    const std::string text = "[General]\r\nLevel=3\r\nSound=1\r\n";
+    const Bytes textFile(text.begin(), text.end());
+    test_support::WriteBytes(m_file, textFile);
+    QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
+    QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("28261"));
+    Box(ControlId::txtSCL)->setText(QStringLiteral("21"));
+    const Asked asked = SaveAndAnswer([&](QMessageBox* box) {
+      QTest::keyClick(box, static_cast<Qt::Key>(key), alt ? Qt::AltModifier : Qt::NoModifier);
+    });
+    QVERIFY(asked.answered);
+    QCOMPARE(asked.title, QStringLiteral("Settings.ini Editor"));
+    QCOMPARE(asked.parent, m_window.get());
+    QCOMPARE(asked.text, QStringLiteral("The file \"") + Native(m_file) +
+                             QStringLiteral("\" holds text, and the game's settings file never "
+                                            "does; Save would change bytes 2 to 13 of it.\n\n"
+                                            "Write the values into it all the same?"));
+    QCOMPARE(asked.buttons.size(), 2);
+    QVERIFY(asked.buttons.contains(QStringLiteral("&Write")));
+    QCOMPARE(asked.defaultButton, QStringLiteral("Cancel"));
+    QCOMPARE(asked.escapeButton, QStringLiteral("Cancel"));
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    Bytes after = textFile;
+    if (written) {
+      after[4] = 21;
+      after[5] = 0;
+    }
+    QVERIFY(test_support::ReadBytes(m_file) == after);
+    QCOMPARE(Box(ControlId::txtSCL)->text(), QStringLiteral("21"));
+  }
+
   void tabMovesBetweenTheAnswersAndSpaceTakesOne() {
     test_support::WriteBytes(m_file, kChanged);
     QString chosen;

@@ -33,9 +33,6 @@
 #include "support/settings_files.h"
 #include "support/system_reasons.h"
 #include "support/temp_folder.h"
-#ifdef _WIN32
-#include "platform/windows/wide_text.h"
-#endif
 
 namespace {
 
@@ -134,7 +131,7 @@ const std::vector<Situation>& Situations() {
          fs::create_directory(f / "settings.ini");
          return f / "settings.ini";
        },
-       ErrorCode::DeviceIoError, "Is a directory", false},
+       ErrorCode::NotAFile, "it is a folder, not a file", false},
 #ifdef _WIN32
       {"Device", [](const TempFolder&) { return fs::path("NUL"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},
@@ -265,10 +262,17 @@ class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode> {
         return static_cast<int>(ReadSettings(file, GetParam()).STI);
       } catch (const RunTimeError& error) {
 #ifdef _WIN32
-        EXPECT_EQ(error.Detail(), "\"" + settings_file::PathText(file) +
-                                      "\": " + platform::SystemErrorText(ERROR_ACCESS_DENIED));
+        const std::string howToWrite =
+            "to make it writable, clear \"Read-only\" in the file's "
+            "Properties";
+#else
+        const std::string howToWrite = "its owner can make it writable with chmod u+w";
 #endif
-        return error.Number();
+        const std::string expected = "\"" + settings_file::PathText(file) +
+                                     "\": it is read-only for this user; " + howToWrite;
+        EXPECT_EQ(error.Detail(), expected);
+        // As nobody the attempt runs in a child, which tells a wrong report by its number alone.
+        return error.Detail() == expected ? error.Number() : 1;
       }
     };
 #ifdef _WIN32

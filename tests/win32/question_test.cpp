@@ -200,6 +200,54 @@ TEST_P(Win32QuestionTest, TheTaskDialogNamesTheChangedBoxAndEachKeyDoesWhatItSay
 INSTANTIATE_TEST_SUITE_P(Keys, Win32QuestionTest, ::testing::ValuesIn(kKeyCases),
                          test_support::RowName());
 
+// Another game's text settings.ini, and the same after a Write of "21" into "Current level:".
+const Bytes kTextFile = [] {
+  const std::string text = "[General]\r\nLevel=3\r\nSound=1\r\n";
+  return Bytes(text.begin(), text.end());
+}();
+const Bytes kTextWritten = [] {
+  Bytes bytes = kTextFile;
+  bytes[4] = 21;
+  bytes[5] = 0;
+  return bytes;
+}();
+
+const std::array kTextKeyCases{
+    KeyCase{"AltWWrites", false, [](HWND) { PostKey('W', true); }, kTextWritten, L"3421"},
+    KeyCase{"EscCancels", false, [](HWND) { PostKey(VK_ESCAPE); }, kTextFile, L"3421"},
+    KeyCase{"EnterTakesCancelTheDefault", false, [](HWND) { PostKey(VK_RETURN); }, kTextFile,
+            L"3421"},
+};
+
+class Win32TextQuestionTest : public Win32QuestionTest {};
+
+TEST_P(Win32TextQuestionTest, AFileThatHoldsTextIsAskedAboutAndEachKeyDoesWhatItSays) {
+  const KeyCase& row = GetParam();
+  WriteBytes(file, kTextFile);
+  driver.Click(ControlId::cmdLoad1);
+  driver.Type(ControlId::txtSCL, L"21");
+  g_keys = row.keys;
+  ::SetTimer(nullptr, 0, kPollMs, LookForTheQuestion);
+  driver.Click(ControlId::cmdSave1);
+
+  ASSERT_NE(g_seen.dialog, nullptr) << "the question appeared";
+  EXPECT_FALSE(g_guardFired) << "the keys did not answer it";
+  EXPECT_TRUE(g_seen.ownerDisabled) << "over the window, modal";
+  EXPECT_EQ(g_seen.title, L"Settings.ini Editor");
+  EXPECT_NE(g_seen.texts.find(L"The file \"" + file.wstring() +
+                              L"\" holds text, and the game's settings file never does; Save "
+                              L"would change bytes 2 to 13 of it."),
+            std::wstring::npos)
+      << g_seen.texts;
+  EXPECT_NE(g_seen.texts.find(L"&Write"), std::wstring::npos) << g_seen.texts;
+  EXPECT_TRUE(dialogs.reports.empty()) << dialogs.reports.front().what();
+  EXPECT_EQ(ReadBytes(file), *row.after);
+  EXPECT_EQ(driver.Text(ControlId::txtSN), row.tanksBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Win32TextQuestionTest, ::testing::ValuesIn(kTextKeyCases),
+                         test_support::RowName());
+
 // The first Load from a script, the next through the real Open dialog over the window, once it
 // is given in system.
 class RealSecondOpen final : public editor::Dialogs {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -71,6 +72,10 @@ class OwnedFd {
 bool IsAccessRefusal(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
+
+// Added when the file's own permissions let this user read it but not write it.
+constexpr std::string_view kReadOnlyForThisUser =
+    "it is read-only for this user; its owner can make it writable with chmod u+w";
 
 // What stands at the path, found without opening it for data, so that no device's open routine
 // runs and no FIFO waits: a descriptor of it alone (O_PATH), or, where creates allows, one for
@@ -279,7 +284,7 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
   OwnedFd what(found.fd);
   const mode_t type = StatusOf(what.Get(), path).type;
   if (S_ISDIR(type)) {
-    ThrowErrno(EISDIR, path);
+    throw FileError(ErrorCode::NotAFile, path, kIsAFolder);
   }
   if (!S_ISREG(type)) {
     throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
@@ -290,6 +295,14 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, Op
   int fd = Reopen(what.Get(), path, rules.writes ? O_RDWR : O_RDONLY);
   if (fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
     fd = Reopen(what.Get(), path, O_RDONLY);
+  }
+  if (fd < 0 && rules.writes && errno == EACCES) {
+    // Refused a write: if this user may still read it, the file's permissions make it read-only.
+    const OwnedFd reading(Reopen(what.Get(), path, O_RDONLY));
+    if (reading.Get() >= 0) {
+      throw FileError(ErrorCode::PermissionDenied, path, kReadOnlyForThisUser);
+    }
+    errno = EACCES;
   }
   if (fd < 0) {
     ThrowErrno(errno, path);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <limits>
+#include <string_view>
 
 #include "platform/windows/wide_text.h"
 #include "settings_file/file_error.h"
@@ -47,10 +48,15 @@ std::string Reason(DWORD error) {
   throw FileError(CodeForError(error), path, Reason(error));
 }
 
-bool IsFolder(const std::filesystem::path& path) {
+bool HasAttribute(const std::filesystem::path& path, DWORD attribute) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute) != 0;
 }
+
+// Added when the file's read-only attribute refuses a write.
+constexpr std::string_view kReadOnlyForThisUser =
+    "it is read-only for this user; to make it writable, clear \"Read-only\" in the file's "
+    "Properties";
 
 // Shared for reading, writing and deleting, so the game can keep the file open meanwhile.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -226,14 +232,18 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, O
       throw FileError(CodeForError(error), path,
                       Reason(error) + "; " + std::string(kOnlyAdministratorsMayChange));
     }
+    if (error == ERROR_ACCESS_DENIED && rules.writes &&
+        HasAttribute(path, FILE_ATTRIBUTE_READONLY)) {
+      throw FileError(CodeForError(error), path, kReadOnlyForThisUser);
+    }
     ThrowError(error, path);
   };
   // OPEN_ALWAYS creates a missing file empty and never truncates an existing one.
   HANDLE asking = OpenToAsk(path, rules.creates ? OPEN_ALWAYS : OPEN_EXISTING);
   DWORD error = asking == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   // Windows refuses a folder as access denied; it is no file to edit at all.
-  if (error == ERROR_ACCESS_DENIED && IsFolder(path)) {
-    throw FileError(ErrorCode::DeviceIoError, path, "Is a directory");
+  if (error == ERROR_ACCESS_DENIED && HasAttribute(path, FILE_ATTRIBUTE_DIRECTORY)) {
+    throw FileError(ErrorCode::NotAFile, path, kIsAFolder);
   }
   if (asking == INVALID_HANDLE_VALUE && rules.fallsBackToReadOnly && error == ERROR_ACCESS_DENIED) {
     // Read-only access creates nothing, so a missing file in a read-only folder is not found.
