@@ -138,9 +138,17 @@ Outcome ExecuteOrThrow(const Command& command) {
     case CommandKind::Set: {
       settings_file::SettingsFile file(PathOf(command.file),
                                        settings_file::OpenMode::WriteExisting);
-      file.Write(RecordValues(command.assignments));
-      file.Close();
-      return {};
+      const std::vector<settings_file::RecordValue> records = RecordValues(command.assignments);
+      const auto held = settings_file::HoldSignals();
+      try {
+        file.Write(records);
+        file.Close();
+      } catch (const errors::RunTimeError& error) {
+        Outcome failed = Failure(errors::ReportLine(error));
+        failed.held = held;
+        return failed;
+      }
+      return {kSuccess, "", "", held};
     }
   }
   return UsageFailure({"no command given"});
