@@ -31,6 +31,9 @@
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/failing_record_file.h"
+#ifndef _WIN32
+#include "support/swapped_link.h"
+#endif
 #include "support/settings_files.h"
 #include "support/system_reasons.h"
 #include "support/temp_folder.h"
@@ -455,57 +458,6 @@ TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
 INSTANTIATE_TEST_SUITE_P(Modes, FifoOpenTest, ::testing::ValuesIn(kModes),
                          [](const auto& row) { return ModeName(row.param); });
 
-// A link at the path that another program turns, as fast as it can, from the file to a FIFO and
-// back, and a program waiting to write into the FIFO, which any open of it for data lets go.
-class SwappedLink {
- public:
-  explicit SwappedLink(const fs::path& folder)
-      : m_link(folder / "settings.ini"), m_fifo(folder / "fifo"), m_file(folder / "real.ini") {
-    WriteBytes(m_file, Bytes(20, 0x11));
-    EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0);
-    fs::create_symlink(m_file, m_link);
-    m_writer = std::thread([this] {
-      while (!m_stop) {
-        const int fd = ::open(m_fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd >= 0) {
-          m_opens += m_stop ? 0 : 1;
-          ::close(fd);
-        }
-      }
-    });
-    m_swapper = std::thread([this, folder] {
-      const fs::path next = folder / "next.lnk";
-      for (int turn = 0; !m_stop; ++turn) {
-        std::error_code ignored;
-        fs::remove(next, ignored);
-        fs::create_symlink(turn % 2 == 0 ? m_fifo : m_file, next, ignored);
-        fs::rename(next, m_link, ignored);
-      }
-    });
-  }
-  SwappedLink(const SwappedLink&) = delete;
-  SwappedLink& operator=(const SwappedLink&) = delete;
-  ~SwappedLink() {
-    m_stop = true;
-    m_swapper.join();
-    const int reader = ::open(m_fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    m_writer.join();
-    ::close(reader);
-  }
-  [[nodiscard]] const fs::path& Link() const { return m_link; }
-  // How often the FIFO was opened by anyone but the writer.
-  [[nodiscard]] int FifoOpens() const { return m_opens; }
-
- private:
-  fs::path m_link;
-  fs::path m_fifo;
-  fs::path m_file;
-  std::atomic<bool> m_stop{false};
-  std::atomic<int> m_opens{0};
-  std::thread m_writer;
-  std::thread m_swapper;
-};
-
 // What opening a path that is being swapped gives: the file, or the truth about what stood there.
 void ExpectOpenedOrRefusedTruly(const std::function<void()>& open, const fs::path& path) {
   try {
@@ -529,7 +481,7 @@ TEST_P(SwappedLinkTest, NeverOpensTheFifoForDataNorSaysAFileThereIsNotFound) {
   const TempFolder folder;
   int opens = 0;
   {
-    const SwappedLink swapped(folder.Path());
+    const test_support::SwappedLink swapped(folder.Path());
     for (int run = 0; run < 300; ++run) {
       const OpenMode mode = run % 2 == 0 ? OpenMode::ReadExisting : OpenMode::WriteExisting;
       ExpectOpenedOrRefusedTruly(

@@ -46,8 +46,10 @@ bool EnterNamespace() {
   const uid_t user = ::geteuid();
   const gid_t group = ::getegid();
   return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && WriteFile("/proc/self/setgroups", "deny") &&
-         WriteFile("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") &&
-         WriteFile("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1");
+         WriteFile("/proc/self/uid_map",
+                   std::to_string(user) + " " + std::to_string(user) + " 1") &&
+         WriteFile("/proc/self/gid_map",
+                   std::to_string(group) + " " + std::to_string(group) + " 1");
 }
 
 // openat2 answered with ENOSYS, every other call let through.
