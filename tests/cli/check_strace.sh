@@ -6,6 +6,8 @@ set -euo pipefail
 cli=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# LeakSanitizer cannot work under ptrace, so a sanitized build is traced without it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 fail() { echo "check_strace: $*" >&2; exit 1; }
 
 strace -f -y -o "$work/comm.trace" -e trace=open,openat,openat2 "$cli" set /proc/self/comm SCL=1 \

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,17 @@ void RunTheSeamLevelChecks(const fs::path& folder) {
   EXPECT_EQ(opens, 0) << "the FIFO was opened for data";
 }
 
+// A sanitizer's runtime reads /proc for itself, so a sanitized build cannot run without it.
+bool CannotRunWithoutProc(const test_support::ProgramRun& run) {
+  return run.err.find("Sanitizer") != std::string::npos;
+}
+
 struct Kernel {
   const char* name;
   std::vector<std::string> options;
 };
+
+void PrintTo(const Kernel& row, std::ostream* out) { *out << row.name; }
 
 class WithoutProcTest : public ::testing::TestWithParam<Kernel> {};
 
@@ -67,8 +75,8 @@ TEST_P(WithoutProcTest, ASwappedLinkNeverHasTheFifoOpenedNorAFileThereCalledNotF
     return test_support::RunProgram(withoutProc, all);
   };
   const test_support::ProgramRun probe = run({"--version"});
-  if (probe.status == kCannotMakeTheNamespace) {
-    std::cout << "No mount namespace without /proc could be made here (" << probe.err
+  if (probe.status == kCannotMakeTheNamespace || CannotRunWithoutProc(probe)) {
+    std::cout << "settings-ini could not be run without /proc here (" << probe.err
               << "): only the checks in this process ran, by the way taken without /proc\n";
     RecordProperty("namespace", "none: " + probe.err);
     RunTheSeamLevelChecks(folder.Path());
@@ -96,8 +104,8 @@ TEST_P(WithoutProcTest, AKernelInterfaceIsStillRefused) {
   all.insert(all.end(), {program.string(), "show", "/sys/kernel/uevent_seqnum"});
   const test_support::ProgramRun done =
       test_support::RunProgram(test_support::BesideTheTests(SIE_WITHOUT_PROC_FROM_TESTS), all);
-  if (done.status == kCannotMakeTheNamespace) {
-    std::cout << "No mount namespace without /proc could be made here (" << done.err << ")\n";
+  if (done.status == kCannotMakeTheNamespace || CannotRunWithoutProc(done)) {
+    std::cout << "settings-ini could not be run without /proc here (" << done.err << ")\n";
     EXPECT_THROW((void)settings_file::OpenRecordFileBy(settings_file::CheckedOpen::ByFolder,
                                                        "/proc/self/status",
                                                        settings_file::OpenMode::ReadExisting),
