@@ -139,16 +139,24 @@ Outcome ExecuteOrThrow(const Command& command) {
       return {kSuccess, editor::FormatValue(values.*command.value->field) + "\n", ""};
     }
     case CommandKind::Set: {
-      const std::filesystem::path path = PathOf(command.file);
-      settings_file::SettingsFile file(path, settings_file::OpenMode::WriteExisting);
+      settings_file::SettingsFile file(PathOf(command.file),
+                                       settings_file::OpenMode::WriteExisting);
       if (!command.force && file.HoldsText()) {
         throw settings_file::FileError(
             errors::ErrorCode::NotTheSettingsFile, file.OpenedPath(),
             "it " + settings_file::HoldsTextWarning("set") + "; --force writes it all the same");
       }
-      file.Write(RecordValues(command.assignments));
-      file.Close();
-      return {};
+      const std::vector<settings_file::RecordValue> records = RecordValues(command.assignments);
+      const auto held = settings_file::HoldSignals();
+      try {
+        file.Write(records);
+        file.Close();
+      } catch (const errors::RunTimeError& error) {
+        Outcome failed = Failure(errors::ReportLine(error));
+        failed.held = held;
+        return failed;
+      }
+      return {kSuccess, "", "", held};
     }
   }
   return UsageFailure({"no command given"});

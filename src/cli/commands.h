@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "settings_file/held_signals.h"
 #include "settings_file/records.h"
 
 // The settings-ini command line over the core: first what a command line asks for, then what
@@ -54,6 +56,8 @@ struct Outcome {
   int status = kSuccess;
   std::string out;  // results only
   std::string err;
+  // For set, the hold on signals its write began, kept until the report is written out.
+  std::shared_ptr<const settings_file::HeldSignals> held = {};
 };
 [[nodiscard]] Outcome Execute(const Command& command);
 

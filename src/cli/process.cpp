@@ -25,6 +25,7 @@ int RunAsProcess(const std::function<std::vector<std::string>()>& arguments) {
   }
   // Run reports whatever the command meets; this is for reading the arguments and writing out.
   try {
+    // The outcome, and with it any hold on signals its write began, goes once it is written out.
     return WriteOut(Run(arguments()));
   } catch (...) {
     (void)WriteStandardError("settings-ini: out of memory or an unknown failure\n");

@@ -83,18 +83,23 @@ struct Range {
   std::uint32_t last;
 };
 
-// Characters that show nothing of themselves yet change how a line reads or where it ends: the
-// second set of control characters, the line and paragraph separators, and every format
-// character (Unicode's category Cf: the soft hyphen, zero-width spaces and joiners, the
-// bidirectional marks, embeddings and isolates, the byte order mark, invisible operators, tags).
+// Characters that show nothing of themselves yet may change how a line reads or where it ends,
+// from Unicode 15.1.0: the second set of control characters (Cc), the line and paragraph
+// separators (Zl, Zp), every format character (Cf: the soft hyphen, zero-width spaces and
+// joiners, the bidirectional marks, embeddings and isolates, the byte order mark, invisible
+// operators, tags) and every Default_Ignorable_Code_Point of DerivedCoreProperties.txt (the
+// Hangul fillers, the combining grapheme joiner, Khmer's inherent vowels, the variation selectors,
+// and the code points kept unassigned for more of them).
 constexpr std::array kInvisible{
-    Range{0x0080, 0x009F},   Range{0x00AD, 0x00AD},   Range{0x0600, 0x0605},
-    Range{0x061C, 0x061C},   Range{0x06DD, 0x06DD},   Range{0x070F, 0x070F},
-    Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},   Range{0x180E, 0x180E},
+    Range{0x0080, 0x009F},   Range{0x00AD, 0x00AD},   Range{0x034F, 0x034F},
+    Range{0x0600, 0x0605},   Range{0x061C, 0x061C},   Range{0x06DD, 0x06DD},
+    Range{0x070F, 0x070F},   Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},
+    Range{0x115F, 0x1160},   Range{0x17B4, 0x17B5},   Range{0x180B, 0x180F},
     Range{0x200B, 0x200F},   Range{0x2028, 0x202E},   Range{0x2060, 0x206F},
-    Range{0xFEFF, 0xFEFF},   Range{0xFFF9, 0xFFFB},   Range{0x110BD, 0x110BD},
+    Range{0x3164, 0x3164},   Range{0xFE00, 0xFE0F},   Range{0xFEFF, 0xFEFF},
+    Range{0xFFA0, 0xFFA0},   Range{0xFFF0, 0xFFFB},   Range{0x110BD, 0x110BD},
     Range{0x110CD, 0x110CD}, Range{0x13430, 0x1343F}, Range{0x1BCA0, 0x1BCA3},
-    Range{0x1D173, 0x1D17A}, Range{0xE0001, 0xE0001}, Range{0xE0020, 0xE007F},
+    Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},
 };
 
 bool IsInvisible(std::uint32_t point) {

@@ -59,9 +59,10 @@ struct Utf8Character {
 [[nodiscard]] Utf8Character FirstCharacter(std::string_view text);
 
 // text as it may be shown on one line of a terminal or in a message box: control characters
-// written as \n, \r, \t, \x1b or \u009b, characters that show nothing yet change how the line
-// reads (line and paragraph separators, bidirectional controls, zero-width and other format
-// characters) as \u2028 or \U000e0001, and each byte that is not part of UTF-8 as \xFF.
+// written as \n, \r, \t, \x1b or \u009b, characters that show nothing (line and paragraph
+// separators, bidirectional controls, zero-width and other format characters, Hangul fillers,
+// variation selectors and Unicode's other default ignorable ones) as \u2028, \u3164 or
+// \U000e0001, and each byte that is not part of UTF-8 as \xFF.
 // Backslashes stay as they are, so a Windows path reads as typed and escaping twice changes
 // nothing.
 [[nodiscard]] std::string Printable(std::string_view text);

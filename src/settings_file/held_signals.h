@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace settings_file {
 
 // While one lives, every signal that ends a process by default waits, but for KILL and STOP and the
@@ -14,5 +16,9 @@ class HeldSignals {
   HeldSignals& operator=(const HeldSignals&) = delete;
   ~HeldSignals();
 };
+
+// The hold in force, or a new one if none is: a write and the report of its failure share one
+// hold, so that a signal that came meanwhile takes its course only once both are done.
+[[nodiscard]] std::shared_ptr<const HeldSignals> HoldSignals();
 
 }  // namespace settings_file

@@ -92,11 +92,26 @@ inline constexpr std::uint64_t kLockOffset = std::uint64_t{1} << 62U;
 
 // Opens without truncating, by the rules of mode. A mode that creates makes a missing file empty
 // and never follows a dangling link to do so. Anything but a regular file (a link to one is
-// followed) is refused before a byte is read or written, so a FIFO or a device can never hang the
-// program, feed it, or be written to. On Windows, for a file in a folder Windows virtualizes, the
+// followed), and on Linux a file of the kernel's own interfaces (proc, sysfs and the like), is
+// refused before it is opened for data, so a FIFO or a device can never hang the program, feed
+// it, or be written to. On Windows, for a file in a folder Windows virtualizes, the
 // copy the game reads is opened where one exists (settings_file/virtual_store.h).
 [[nodiscard]] std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path,
                                                          OpenMode mode);
+
+// On Linux, the ways of opening for data the very file that was checked, best first: one call that
+// opens nothing but a regular file (openat2 with OPENAT2_REGULAR); the handle checked, opened again
+// through /proc/self/fd; or, with neither, the name opened in its folder without following a link
+// (every link followed by the program itself) and compared with the handle checked.
+// OpenRecordFile takes the best the system offers.
+enum class CheckedOpen { OneCall, ThroughProc, ByFolder };
+// OpenRecordFile that takes way first, and only the ways after it where way cannot be taken: so
+// that each way is tested wherever the system offers it. Linux only.
+[[nodiscard]] std::unique_ptr<RecordFile> OpenRecordFileBy(CheckedOpen way,
+                                                           const std::filesystem::path& path,
+                                                           OpenMode mode);
+// Whether this system offers way; ByFolder it always does. Linux only.
+[[nodiscard]] bool Offers(CheckedOpen way);
 
 // How a settings file reaches the operating system: OpenRecordFile, or in a test one that fails on
 // purpose at a chosen step.

@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -126,6 +128,18 @@ errors::RunTimeError WithAftermath(const errors::RunTimeError& failure,
 
 }  // namespace
 
+std::shared_ptr<const HeldSignals> HoldSignals() {
+  static std::mutex guard;
+  static std::weak_ptr<const HeldSignals> inForce;
+  const std::lock_guard locked(guard);
+  std::shared_ptr<const HeldSignals> hold = inForce.lock();
+  if (!hold) {
+    hold = std::make_shared<const HeldSignals>();
+    inForce = hold;
+  }
+  return hold;
+}
+
 std::chrono::milliseconds LockPatience() { return std::chrono::milliseconds(g_lockPatience); }
 
 void SetLockPatience(std::chrono::milliseconds patience) { g_lockPatience = patience.count(); }
@@ -197,41 +211,39 @@ void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
     kept.length = file.ReadAt(kept.offset, kept.bytes);
     newLength = std::max(newLength, kept.offset + kRecordLength);
   }
-  {
-    const HeldSignals held;
-    std::size_t attempted = 0;
-    try {
-      if (newLength > oldLength) {
-        file.SetLength(newLength);
-      }
-      for (const RecordValue& record : last) {
-        ++attempted;
-        file.WriteAt(RecordOffset(record.record), BytesOf(record.value));
-      }
-    } catch (const errors::RunTimeError& failure) {
-      try {
-        PutBackWhatChanged(file, std::span(old).first(attempted), oldLength);
-      } catch (const errors::RunTimeError& restoreFailure) {
-        std::string afterwards = "the old values could not be put back either";
-        if (const std::string why = ReasonGiven(restoreFailure, path);
-            why != ReasonGiven(failure, path)) {
-          afterwards += ": " + why;
-        }
-        throw WithAftermath(failure, afterwards);
-      }
-      throw;
-    } catch (...) {
-      // Any other failure, memory running out say, still puts the old bytes back if it can.
-      (void)PutBackQuietly(file, std::span(old).first(attempted), oldLength, false);
-      throw;
+  // One hold from the first byte changed until the bytes are on the disk, or put back there.
+  const auto held = HoldSignals();
+  std::size_t attempted = 0;
+  try {
+    if (newLength > oldLength) {
+      file.SetLength(newLength);
     }
+    for (const RecordValue& record : last) {
+      ++attempted;
+      file.WriteAt(RecordOffset(record.record), BytesOf(record.value));
+    }
+  } catch (const errors::RunTimeError& failure) {
+    try {
+      PutBackWhatChanged(file, std::span(old).first(attempted), oldLength);
+    } catch (const errors::RunTimeError& restoreFailure) {
+      std::string afterwards = "the old values could not be put back either";
+      if (const std::string why = ReasonGiven(restoreFailure, path);
+          why != ReasonGiven(failure, path)) {
+        afterwards += ": " + why;
+      }
+      throw WithAftermath(failure, afterwards);
+    }
+    throw;
+  } catch (...) {
+    // Any other failure, memory running out say, still puts the old bytes back if it can.
+    (void)PutBackQuietly(file, std::span(old).first(attempted), oldLength, false);
+    throw;
   }
   try {
     file.Flush();
   } catch (const errors::RunTimeError& failure) {
     // The disk may now hold any of the new bytes or none; only the old ones written again and
     // flushed make it certain which.
-    const HeldSignals held;
     throw WithAftermath(failure, PutBackQuietly(file, old, oldLength, true)
                                      ? "the file holds its old values again"
                                      : "the file may hold the new values");

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "support/patience.h"
@@ -30,6 +31,9 @@
 #include "settings_file/record_rules.h"
 #include "settings_file/settings_file.h"
 #include "support/failing_record_file.h"
+#ifndef _WIN32
+#include "support/swapped_link.h"
+#endif
 #include "support/settings_files.h"
 #include "support/system_reasons.h"
 #include "support/temp_folder.h"
@@ -177,6 +181,24 @@ const std::vector<Situation>& Situations() {
          return f / "settings.ini";
        },
        ErrorCode::DeviceIoError, "Not a regular file", false},
+      // The kernel's own files look regular, and may act on being opened or written.
+      {"KernelStatus", [](const TempFolder&) { return fs::path("/proc/self/status"); },
+       ErrorCode::DeviceIoError, "A kernel interface (proc), not a settings file", false},
+      {"KernelName", [](const TempFolder&) { return fs::path("/proc/self/comm"); },
+       ErrorCode::DeviceIoError, "A kernel interface (proc), not a settings file", false},
+      {"LinkToAKernelInterface",
+       [](const TempFolder& f) {
+         fs::create_symlink("/proc/self/comm", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "A kernel interface (proc), not a settings file", false},
+      {"LinkInTheFolderToAFifo",
+       [](const TempFolder& f) {
+         EXPECT_EQ(::mkfifo((f / "pipe").c_str(), 0600), 0);
+         fs::create_symlink("pipe", f / "settings.ini");
+         return f / "settings.ini";
+       },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
 #endif
   };
   return situations;
@@ -239,6 +261,90 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenTest, ::testing::ValuesIn(RefusingCases()),
                          [](const ::testing::TestParamInfo<OpenCase>& row) {
                            return ModeName(row.param.mode) + Situations()[row.param.situation].name;
                          });
+
+#ifndef _WIN32
+constexpr std::array kWays{settings_file::CheckedOpen::OneCall,
+                           settings_file::CheckedOpen::ThroughProc,
+                           settings_file::CheckedOpen::ByFolder};
+
+std::string WayName(settings_file::CheckedOpen way) {
+  switch (way) {
+    case settings_file::CheckedOpen::OneCall:
+      return "OneCall";
+    case settings_file::CheckedOpen::ThroughProc:
+      return "ThroughProc";
+    case settings_file::CheckedOpen::ByFolder:
+      return "ByFolder";
+  }
+  return "Other";
+}
+
+// Each way of opening the file checked, wherever this system offers it, says the same of what
+// stands at the path: so the way taken without /proc is tested on every run.
+class CheckedOpenTest : public ::testing::TestWithParam<OpenCase> {
+ protected:
+  TempFolder folder;
+};
+
+TEST_P(CheckedOpenTest, EveryWayRefusesWhatIsNoFileToEditAlike) {
+  const auto [mode, index] = GetParam();
+  const Situation& situation = Situations()[index];
+  const fs::path path = situation.make(folder);
+  const auto before = TypeAt(path);
+  for (const auto way : kWays) {
+    if (!settings_file::Offers(way)) {
+      std::cout << "this system does not offer " << WayName(way) << ": it is not tested here\n";
+      EXPECT_NE(way, settings_file::CheckedOpen::ByFolder);
+      continue;
+    }
+    SCOPED_TRACE(WayName(way));
+    ExpectFileError(ErrorOf([&] { settings_file::OpenRecordFileBy(way, path, mode)->Close(); }),
+                    situation.code, path, situation.reason);
+    EXPECT_EQ(TypeAt(path), before) << "the open changed what stands there";
+    EXPECT_FALSE(fs::exists(folder / "target.ini"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CheckedOpenTest, ::testing::ValuesIn(RefusingCases()),
+                         [](const ::testing::TestParamInfo<OpenCase>& row) {
+                           return ModeName(row.param.mode) + Situations()[row.param.situation].name;
+                         });
+
+TEST(CheckedOpenTest, EveryWayReadsAndWritesAFileAndALinkToOneAndCreatesAMissingOne) {
+  for (const auto way : kWays) {
+    if (!settings_file::Offers(way)) {
+      std::cout << "this system does not offer " << WayName(way) << ": it is not tested here\n";
+      continue;
+    }
+    SCOPED_TRACE(WayName(way));
+    const TempFolder folder;
+    fs::create_directory(folder / "game");
+    WriteBytes(folder / "game" / "real.ini", Bytes(20, 0x11));
+    fs::create_symlink("game/real.ini", folder / "relative.ini");
+    fs::create_symlink(folder / "relative.ini", folder / "absolute.ini");
+    for (const char* name : {"game/real.ini", "relative.ini", "absolute.ini"}) {
+      const auto file =
+          settings_file::OpenRecordFileBy(way, folder / name, OpenMode::WriteExisting);
+      const std::array<std::byte, 2> bytes{std::byte{0x22}, std::byte{0x22}};
+      file->WriteAt(0, bytes);
+      file->Close();
+    }
+    Bytes expected(20, 0x11);
+    expected[0] = expected[1] = 0x22;
+    EXPECT_EQ(ReadBytes(folder / "game" / "real.ini"), expected);
+    settings_file::OpenRecordFileBy(way, folder / "new.ini", OpenMode::WriteOrCreate)->Close();
+    EXPECT_EQ(ReadBytes(folder / "new.ini"), Bytes{});
+  }
+}
+
+TEST(CheckedOpenTest, TheWayWithoutProcIsOfferedEverywhere) {
+  EXPECT_TRUE(settings_file::Offers(settings_file::CheckedOpen::ByFolder));
+  for (const auto way : kWays) {
+    std::cout << WayName(way) << (settings_file::Offers(way) ? " is" : " is not")
+              << " offered here\n";
+  }
+}
+#endif
 
 // A read-only file, by its permissions or its attribute: the modes that read give its values, the
 // ones that write are refused and change no byte. Permissions hold only for an unprivileged user,
@@ -337,6 +443,13 @@ TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
   EXPECT_TRUE(WaitsInOpen(writerThread)) << "the writer never came to wait";
   ExpectFileError(ErrorOf([&] { settings_file::OpenRecordFile(fifo, GetParam())->Close(); }),
                   ErrorCode::DeviceIoError, fifo, "Not a regular file");
+  for (const auto way : kWays) {
+    if (settings_file::Offers(way)) {
+      ExpectFileError(
+          ErrorOf([&] { settings_file::OpenRecordFileBy(way, fifo, GetParam())->Close(); }),
+          ErrorCode::DeviceIoError, fifo, "Not a regular file");
+    }
+  }
   ExpectFileError(ErrorOf([&] { CallOpeningIn(GetParam(), fifo); }), ErrorCode::DeviceIoError, fifo,
                   "Not a regular file");
   // An open for reading would have woken it at once, and it never sleeps in open again.
@@ -348,6 +461,44 @@ TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FifoOpenTest, ::testing::ValuesIn(kModes),
                          [](const auto& row) { return ModeName(row.param); });
+
+// What opening a path that is being swapped gives: the file, or the truth about what stood there.
+void ExpectOpenedOrRefusedTruly(const std::function<void()>& open, const fs::path& path) {
+  try {
+    open();
+  } catch (const RunTimeError& error) {
+    const std::string quoted = "\"" + settings_file::PathText(path) + "\": ";
+    EXPECT_TRUE(error.Detail() == quoted + "Not a regular file" ||
+                error.Detail() == quoted + "Replaced by another file while it was opened")
+        << error.what();
+  }
+}
+
+class SwappedLinkTest : public ::testing::TestWithParam<settings_file::CheckedOpen> {};
+
+TEST_P(SwappedLinkTest, NeverOpensTheFifoForDataNorSaysAFileThereIsNotFound) {
+  if (!settings_file::Offers(GetParam())) {
+    std::cout << "this system does not offer " << WayName(GetParam()) << ": not tested here\n";
+    EXPECT_NE(GetParam(), settings_file::CheckedOpen::ByFolder);
+    return;
+  }
+  const TempFolder folder;
+  int opens = 0;
+  {
+    const test_support::SwappedLink swapped(folder.Path());
+    for (int run = 0; run < 300; ++run) {
+      const OpenMode mode = run % 2 == 0 ? OpenMode::ReadExisting : OpenMode::WriteExisting;
+      ExpectOpenedOrRefusedTruly(
+          [&] { settings_file::OpenRecordFileBy(GetParam(), swapped.Link(), mode)->Close(); },
+          swapped.Link());
+    }
+    opens = swapped.FifoOpens();
+  }
+  EXPECT_EQ(opens, 0) << "the FIFO was opened for data";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwappedLinkTest, ::testing::ValuesIn(kWays),
+                         [](const auto& row) { return WayName(row.param); });
 #endif
 
 class CreatingOpenTest : public ::testing::TestWithParam<OpenMode> {

@@ -591,9 +591,20 @@ class TellingFile final : public RecordFile {
       (void)ByteCame(m_socket);
     }
   }
-  void Flush() override { m_real->Flush(); }
+  void Flush() override {
+    if (m_pauseAfterWrite == kPauseBeforeFlush) {
+      Send(m_socket);
+      (void)ByteCame(m_socket);
+    }
+    m_real->Flush();
+    if (m_pauseAfterWrite == kPauseBeforeFlush) {
+      Send(m_socket);  // flushed
+    }
+  }
   void Close() override { m_real->Close(); }
   std::uint64_t Length() override { return m_real->Length(); }
+  // In place of a write to pause after: pause before the flush, and tell once it is done.
+  static constexpr int kPauseBeforeFlush = -1;
   void SetLength(std::uint64_t length) override { m_real->SetLength(length); }
   bool TryLock() override { return TellingWhenBusy(m_real->TryLock()); }
   bool TryReadLock() override { return TellingWhenBusy(m_real->TryReadLock()); }
@@ -699,6 +710,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only ever the system's notice of a write refused as too large.
                       SignalCase{"FileSizeAfterTheFirst", SIGXFSZ, 1, 0}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The bytes written through to the disk before a signal that came meanwhile ends the writer.
+TEST(SignalDuringFlushTest, WaitsUntilTheBytesAreFlushedThenTakesItsCourse) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, Bytes(20, 0xEE));
+  const Sockets sockets;
+  const pid_t writer = StartWriter(file, kAllFive, sockets.Child(), TellingFile::kPauseBeforeFlush);
+  ASSERT_GT(writer, 0);
+  ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its flush";
+  ASSERT_EQ(::kill(writer, SIGTERM), 0);
+  Send(sockets.Parent());
+  EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its flush";
+  EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
+  EXPECT_EQ(ReadBytes(file), AllFiveIn(Bytes(20, 0xEE)));
+}
 
 // Readers that start while a write is midway, after which write.
 class ReadDuringWriteTest : public ::testing::TestWithParam<int> {};

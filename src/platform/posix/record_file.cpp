@@ -1,10 +1,17 @@
 #include "settings_file/record_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -43,29 +50,41 @@ ErrorCode CodeForErrno(int error, const std::filesystem::path& path) {
   throw FileError(CodeForErrno(error, path), path, std::generic_category().message(error));
 }
 
-int OpenFd(const char* path, int flags) {
+int OpenFdAt(int folder, const char* name, int flags) {
   int fd = -1;
   do {
-    fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = ::openat(folder, name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
+
+int OpenFd(const char* path, int flags) { return OpenFdAt(AT_FDCWD, path, flags); }
 
 // Closes a descriptor when it goes, unless it was handed on.
 class OwnedFd {
  public:
   explicit OwnedFd(int fd) : m_fd(fd) {}
+  OwnedFd(OwnedFd&& other) noexcept : m_fd(other.Release()) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      Reset(other.Release());
+    }
+    return *this;
+  }
   OwnedFd(const OwnedFd&) = delete;
   OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
+  ~OwnedFd() { Reset(-1); }
   [[nodiscard]] int Get() const { return m_fd; }
   [[nodiscard]] int Release() { return std::exchange(m_fd, -1); }
 
  private:
+  void Reset(int fd) {
+    if (m_fd >= 0) {
+      ::close(m_fd);
+    }
+    m_fd = fd;
+  }
+
   int m_fd;
 };
 
@@ -73,14 +92,69 @@ bool IsAccessRefusal(int error) {
   return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
 }
 
+// Where a way of opening cannot tell, the next one is taken.
+constexpr int kTakeNextWay = -2;
+
+[[noreturn]] void ThrowReplaced(const std::filesystem::path& path) {
+  throw FileError(ErrorCode::DeviceIoError, path, "Replaced by another file while it was opened");
+}
+
+[[noreturn]] void ThrowNotRegular(const std::filesystem::path& path) {
+  throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
+}
+
+[[noreturn]] void ThrowFolder(const std::filesystem::path& path) {
+  throw FileError(ErrorCode::NotAFile, path, kIsAFolder);
+}
+
 // Added when the file's own permissions let this user read it but not write it.
 constexpr std::string_view kReadOnlyForThisUser =
     "it is read-only for this user; its owner can make it writable with chmod u+w";
 
+// The file systems through which the kernel itself is read and driven: their files look regular
+// but are no settings files, and opening one may already do something.
+struct KernelInterface {
+  unsigned long type;  // statfs's f_type
+  const char* name;
+};
+constexpr std::array kKernelInterfaces{
+    KernelInterface{0x9fa0, "proc"},           KernelInterface{0x62656572, "sysfs"},
+    KernelInterface{0x64626720, "debugfs"},    KernelInterface{0x74726163, "tracefs"},
+    KernelInterface{0x73636673, "securityfs"}, KernelInterface{0x62656570, "configfs"},
+    KernelInterface{0x27e0eb, "cgroup"},       KernelInterface{0x63677270, "cgroup2"},
+    KernelInterface{0xde5e81e4, "efivarfs"},   KernelInterface{0xcafe4a11, "bpf"},
+};
+
+// Refuses, as it refuses a device, what lies on a file system of the kernel's: fd is a handle of
+// it, or of a folder on the same mount, that was never opened for data.
+void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
+  struct statfs system = {};
+  if (::fstatfs(fd, &system) != 0) {
+    ThrowErrno(errno, path);
+  }
+  for (const KernelInterface& interface : kKernelInterfaces) {
+    if (static_cast<unsigned long>(system.f_type) == interface.type) {
+      throw FileError(
+          ErrorCode::DeviceIoError, path,
+          std::string("A kernel interface (") + interface.name + "), not a settings file");
+    }
+  }
+}
+
+// Makes name in folder, empty, for reading and writing. O_EXCL never follows a symbolic link, so a
+// dangling link is reported instead of creating a stray file at its target.
+int CreateIn(int folder, const char* name) {
+  struct stat link = {};
+  if (::fstatat(folder, name, &link, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  return OpenFdAt(folder, name, O_RDWR | O_CREAT | O_EXCL);
+}
+
 // What stands at the path, found without opening it for data, so that no device's open routine
 // runs and no FIFO waits: a descriptor of it alone (O_PATH), or, where creates allows, one for
-// reading and writing of the empty file just made. O_EXCL on creation never follows a symbolic
-// link, so a dangling link is reported instead of creating a stray file at its target.
+// reading and writing of the empty file just made.
 struct Found {
   int fd;
   bool created;
@@ -91,12 +165,7 @@ Found Find(const std::filesystem::path& path, bool creates) {
     if (fd >= 0 || errno != ENOENT || !creates) {
       return {fd, false};
     }
-    struct stat link = {};
-    if (::lstat(path.c_str(), &link) == 0) {
-      errno = ENOENT;
-      return {-1, false};
-    }
-    const int created = OpenFd(path.c_str(), O_RDWR | O_CREAT | O_EXCL);
+    const int created = CreateIn(AT_FDCWD, path.c_str());
     if (created >= 0 || errno != EEXIST) {
       return {created, created >= 0};
     }
@@ -104,34 +173,264 @@ Found Find(const std::filesystem::path& path, bool creates) {
   return {-1, false};
 }
 
-// Opens for data the very file that found names, through the system's own link to it, so that
-// nothing put at the path since can be opened instead. Without /proc mounted, the path is opened
-// again and must still be that file.
-int Reopen(int found, const std::filesystem::path& path, int access) {
-  const std::string link = "/proc/self/fd/" + std::to_string(found);
-  const int fd = OpenFd(link.c_str(), access);
-  if (fd >= 0 || errno != ENOENT) {
-    return fd;
+// The folder a path names its file in, and the file's name there; none where the path's last part
+// names no file in a folder ("/", "a/", "a/.", "..").
+struct Named {
+  std::filesystem::path folder;
+  std::string name;
+};
+std::optional<Named> NamedIn(const std::filesystem::path& path) {
+  std::string name = path.filename().native();
+  if (name.empty() || name == "." || name == "..") {
+    return std::nullopt;
   }
-  struct stat wanted = {};
-  struct stat got = {};
-  const int again = OpenFd(path.c_str(), access | O_NOCTTY);
-  if (again < 0) {
-    return again;
+  const std::filesystem::path folder = path.parent_path();
+  return Named{folder.empty() ? std::filesystem::path(".") : folder, std::move(name)};
+}
+
+OwnedFd OpenFolder(int from, const std::filesystem::path& folder,
+                   const std::filesystem::path& path) {
+  OwnedFd fd(OpenFdAt(from, folder.c_str(), O_PATH | O_DIRECTORY));
+  if (fd.Get() < 0) {
+    ThrowErrno(errno, path);
   }
-  if (::fstat(found, &wanted) != 0 || ::fstat(again, &got) != 0 || wanted.st_dev != got.st_dev ||
-      wanted.st_ino != got.st_ino) {
-    ::close(again);
-    errno = ENOENT;
-    return -1;
+  return fd;
+}
+
+// Opens in the access rules ask for, read-only where they allow it on a refusal. A write refused
+// to a file this user may still read is reported as the file's permissions making it read-only.
+template <typename Open>
+int OpenForAccess(const OpenRules& rules, const std::filesystem::path& path, Open&& open) {
+  int fd = open(rules.writes ? O_RDWR : O_RDONLY);
+  if (fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
+    fd = open(O_RDONLY);
   }
-  return again;
+  if (fd < 0 && rules.writes && errno == EACCES) {
+    if (const OwnedFd reading(open(O_RDONLY)); reading.Get() >= 0) {
+      throw FileError(ErrorCode::PermissionDenied, path, kReadOnlyForThisUser);
+    }
+    errno = EACCES;
+  }
+  return fd;
+}
+
+// Creating a missing file, where rules allow: its descriptor, or kTakeNextWay where something came
+// there meanwhile. Read-only access creates nothing, so a missing file in a read-only folder is not
+// found.
+int CreateMissing(int folder, const std::string& name, const std::filesystem::path& path,
+                  const OpenRules& rules) {
+  if (!rules.creates) {
+    ThrowErrno(ENOENT, path);
+  }
+  const int created = CreateIn(folder, name.c_str());
+  if (created >= 0 || errno == EEXIST) {
+    return created >= 0 ? created : kTakeNextWay;
+  }
+  ThrowErrno(rules.fallsBackToReadOnly && IsAccessRefusal(errno) ? ENOENT : errno, path);
+}
+
+std::atomic<bool> g_oneCallMissing{false};
+std::atomic<bool> g_procMissing{false};
+
+#ifdef OPENAT2_REGULAR
+constexpr __u64 kOpenRegular = OPENAT2_REGULAR;
+#else
+constexpr __u64 kOpenRegular = __u64{1} << 32U;
+#endif
+#ifdef EFTYPE
+constexpr int kNotRegularFile = EFTYPE;
+#else
+constexpr int kNotRegularFile = 134;
+#endif
+
+int OpenRegularAt(int folder, const char* name, int access) {
+  open_how how = {};
+  how.flags =
+      static_cast<__u64>(static_cast<unsigned>(access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) |
+      kOpenRegular;
+  // The file must lie on the folder's own mount, whose type was checked.
+  how.resolve = RESOLVE_NO_XDEV;
+  long fd = -1;
+  do {
+    fd = ::syscall(SYS_openat2, folder, name, &how, sizeof how);
+  } while (fd < 0 && errno == EINTR);
+  return static_cast<int>(fd);
+}
+
+// The one call that opens nothing but a regular file (openat2 with OPENAT2_REGULAR: anything else
+// is refused before its open routine runs), in the folder checked for a kernel interface.
+int OpenInOneCall(const std::filesystem::path& path, const OpenRules& rules) {
+  const std::optional<Named> named = NamedIn(path);
+  if (!named) {
+    return kTakeNextWay;
+  }
+  const OwnedFd folder = OpenFolder(AT_FDCWD, named->folder, path);
+  RefuseKernelInterface(folder.Get(), path);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = OpenForAccess(rules, path, [&](int access) {
+      return OpenRegularAt(folder.Get(), named->name.c_str(), access);
+    });
+    if (fd >= 0) {
+      return fd;
+    }
+    switch (errno) {
+      case EINVAL:
+      case E2BIG:
+      case ENOSYS:
+        // A kernel without the call or the flag.
+        g_oneCallMissing = true;
+        return kTakeNextWay;
+      case EXDEV:
+        // A link or a mount leads to another file system, which the folder's type does not tell.
+        return kTakeNextWay;
+      case ENOENT:
+        if (const int created = CreateMissing(folder.Get(), named->name, path, rules);
+            created != kTakeNextWay) {
+          return created;
+        }
+        continue;
+      default:
+        if (errno != kNotRegularFile) {
+          ThrowErrno(errno, path);
+        }
+        struct stat status = {};
+        if (::fstatat(folder.Get(), named->name.c_str(), &status, 0) == 0 &&
+            S_ISDIR(status.st_mode)) {
+          ThrowFolder(path);
+        }
+        ThrowNotRegular(path);
+    }
+  }
+  return kTakeNextWay;
 }
 
 struct FileStatus {
   mode_t type;
   std::uint64_t length;
 };
+FileStatus StatusOf(int fd, const std::filesystem::path& path);
+
+// Refuses a handle never opened for data of anything but a regular file on a file system of files.
+void RefuseAllButARegularFile(int fd, const std::filesystem::path& path) {
+  const mode_t type = StatusOf(fd, path).type;
+  if (S_ISDIR(type)) {
+    ThrowFolder(path);
+  }
+  if (!S_ISREG(type)) {
+    ThrowNotRegular(path);
+  }
+  RefuseKernelInterface(fd, path);
+}
+
+// The file found by O_PATH and checked, opened for data through the system's own link to it, so
+// that nothing put at the path since can be opened instead.
+int ReopenThroughProc(const std::filesystem::path& path, const OpenRules& rules) {
+  Found found = Find(path, rules.creates);
+  if (found.fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
+    found = Find(path, false);
+  }
+  if (found.fd < 0) {
+    ThrowErrno(errno, path);
+  }
+  OwnedFd what(found.fd);
+  if (found.created) {
+    RefuseKernelInterface(what.Get(), path);
+    return what.Release();
+  }
+  RefuseAllButARegularFile(what.Get(), path);
+  const std::string link = "/proc/self/fd/" + std::to_string(what.Get());
+  const int fd =
+      OpenForAccess(rules, path, [&](int access) { return OpenFd(link.c_str(), access); });
+  if (fd < 0 && errno == ENOENT) {
+    // No /proc mounted, as in many a container or chroot.
+    g_procMissing = true;
+    return kTakeNextWay;
+  }
+  if (fd < 0) {
+    ThrowErrno(errno, path);
+  }
+  return fd;
+}
+
+bool SameFile(int a, int b) {
+  struct stat first = {};
+  struct stat second = {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// How many links a path may lead through, as the system's own limit.
+constexpr int kMostLinks = 40;
+
+// Without either of the others: the folder is opened once, every link is followed here, and the
+// name is opened in its folder without following one (O_NOFOLLOW), then compared with the handle
+// checked. A link changed meanwhile can lead to nothing but the file checked; only another file
+// renamed into its place between the check and the open can be opened, and it is then refused.
+int OpenByFolder(const std::filesystem::path& path, const OpenRules& rules) {
+  std::optional<Named> named = NamedIn(path);
+  if (!named) {
+    const OwnedFd what(OpenFd(path.c_str(), O_PATH));
+    if (what.Get() < 0) {
+      ThrowErrno(errno, path);
+    }
+    RefuseAllButARegularFile(what.Get(), path);
+    ThrowFolder(path);  // a path ending in a folder's name names a folder
+  }
+  OwnedFd folder = OpenFolder(AT_FDCWD, named->folder, path);
+  // Only the name itself is created: a link that leads nowhere is not found.
+  bool creates = rules.creates;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status = {};
+    if (::fstatat(folder.Get(), named->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) {
+        ThrowErrno(errno, path);
+      }
+      RefuseKernelInterface(folder.Get(), path);
+      const OpenRules asked{creates, rules.writes, rules.fallsBackToReadOnly,
+                            rules.locksForWriting};
+      if (const int created = CreateMissing(folder.Get(), named->name, path, asked);
+          created != kTakeNextWay) {
+        return created;
+      }
+      continue;
+    }
+    creates = false;
+    if (S_ISLNK(status.st_mode)) {
+      std::string target(PATH_MAX, '\0');
+      const ssize_t length =
+          ::readlinkat(folder.Get(), named->name.c_str(), target.data(), target.size());
+      if (length < 0) {
+        ThrowErrno(errno, path);
+      }
+      target.resize(static_cast<std::size_t>(length));
+      named = NamedIn(target);
+      if (!named) {
+        ThrowFolder(path);
+      }
+      folder = OpenFolder(target.starts_with('/') ? AT_FDCWD : folder.Get(), named->folder, path);
+      continue;
+    }
+    const OwnedFd checked(OpenFdAt(folder.Get(), named->name.c_str(), O_PATH | O_NOFOLLOW));
+    if (checked.Get() < 0) {
+      ThrowErrno(errno, path);
+    }
+    RefuseAllButARegularFile(checked.Get(), path);
+    OwnedFd fd(OpenForAccess(rules, path, [&](int access) {
+      return OpenFdAt(folder.Get(), named->name.c_str(), access | O_NOFOLLOW);
+    }));
+    if (fd.Get() < 0) {
+      if (errno == ELOOP || errno == ENOENT) {
+        ThrowReplaced(path);
+      }
+      ThrowErrno(errno, path);
+    }
+    if (!SameFile(fd.Get(), checked.Get())) {
+      ThrowReplaced(path);
+    }
+    return fd.Release();
+  }
+  ThrowErrno(ELOOP, path);
+}
 
 // The type and length of the open file, and nothing more: asking for the times too, as fstat
 // does, makes Linux give the next write a fine-grained timestamp, and then that write's fsync must
@@ -201,8 +500,10 @@ class PosixRecordFile final : public RecordFile {
 
   void Flush() override {
     // EINVAL: a special file such as a character device has nothing to synchronise.
-    if (::fsync(m_fd) != 0 && errno != EINVAL) {
-      ThrowErrno(errno, m_path);
+    while (::fsync(m_fd) != 0 && errno != EINVAL) {
+      if (errno != EINTR) {
+        ThrowErrno(errno, m_path);
+      }
     }
   }
 
@@ -271,43 +572,41 @@ class PosixRecordFile final : public RecordFile {
 
 }  // namespace
 
-std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
+std::unique_ptr<RecordFile> OpenRecordFileBy(CheckedOpen way, const std::filesystem::path& path,
+                                             OpenMode mode) {
   const OpenRules rules = RulesOf(mode);
-  Found found = Find(path, rules.creates);
-  // Read-only access creates nothing, so a missing file in a read-only folder is not found.
-  if (found.fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
-    found = Find(path, false);
+  int fd = kTakeNextWay;
+  if (way == CheckedOpen::OneCall && !g_oneCallMissing) {
+    fd = OpenInOneCall(path, rules);
   }
-  if (found.fd < 0) {
-    ThrowErrno(errno, path);
+  if (fd == kTakeNextWay && way != CheckedOpen::ByFolder && !g_procMissing) {
+    fd = ReopenThroughProc(path, rules);
   }
-  OwnedFd what(found.fd);
-  const mode_t type = StatusOf(what.Get(), path).type;
-  if (S_ISDIR(type)) {
-    throw FileError(ErrorCode::NotAFile, path, kIsAFolder);
-  }
-  if (!S_ISREG(type)) {
-    throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
-  }
-  if (found.created) {
-    return std::make_unique<PosixRecordFile>(what.Release(), path);
-  }
-  int fd = Reopen(what.Get(), path, rules.writes ? O_RDWR : O_RDONLY);
-  if (fd < 0 && rules.fallsBackToReadOnly && IsAccessRefusal(errno)) {
-    fd = Reopen(what.Get(), path, O_RDONLY);
-  }
-  if (fd < 0 && rules.writes && errno == EACCES) {
-    // Refused a write: if this user may still read it, the file's permissions make it read-only.
-    const OwnedFd reading(Reopen(what.Get(), path, O_RDONLY));
-    if (reading.Get() >= 0) {
-      throw FileError(ErrorCode::PermissionDenied, path, kReadOnlyForThisUser);
-    }
-    errno = EACCES;
-  }
-  if (fd < 0) {
-    ThrowErrno(errno, path);
+  if (fd == kTakeNextWay) {
+    fd = OpenByFolder(path, rules);
   }
   return std::make_unique<PosixRecordFile>(fd, path);
+}
+
+std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
+  return OpenRecordFileBy(CheckedOpen::OneCall, path, mode);
+}
+
+bool Offers(CheckedOpen way) {
+  const OwnedFd root(OpenFd("/", O_PATH));
+  switch (way) {
+    case CheckedOpen::OneCall:
+      // A folder is no regular file: only a kernel that knows the flag refuses it so.
+      return OpenRegularAt(root.Get(), ".", O_RDONLY) < 0 && errno == kNotRegularFile;
+    case CheckedOpen::ThroughProc: {
+      const OwnedFd again(
+          OpenFd(("/proc/self/fd/" + std::to_string(root.Get())).c_str(), O_RDONLY | O_DIRECTORY));
+      return again.Get() >= 0;
+    }
+    case CheckedOpen::ByFolder:
+      break;
+  }
+  return true;
 }
 
 }  // namespace settings_file
