@@ -29,7 +29,7 @@ constexpr std::string_view kUsage =
     "Usage: settings-ini show FILE [--json]\n"
     "       settings-ini get FILE NAME\n"
     "       settings-ini set [--force] FILE NAME=TEXT [NAME=TEXT ...]\n"
-    "       settings-ini --help | --version\n";
+    "       settings-ini -h | --help | --version\n";
 
 constexpr std::string_view kHelpBeforeNames =
     "\n"

@@ -9,7 +9,7 @@ inline const std::string kUsage =
     "Usage: settings-ini show FILE [--json]\n"
     "       settings-ini get FILE NAME\n"
     "       settings-ini set [--force] FILE NAME=TEXT [NAME=TEXT ...]\n"
-    "       settings-ini --help | --version\n";
+    "       settings-ini -h | --help | --version\n";
 
 // The whole of standard error for a command line refused for reason.
 inline std::string Usage(const std::string& reason) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows zip's file list, that each .exe stands alone (system DLLs only, under 2 MiB,
-# the version in its version info), the editor's icon, and that the editor opens its window under
-# Wine.
+# the version in its version info), the editor's icon, that the editor opens its window under
+# Wine, and that README.txt's Command Prompt lines give what it says under Wine's cmd.
 # Usage: check_zip.sh ZIP VERSION PROGRAM...
 set -euo pipefail
 zip=$1
@@ -82,3 +82,37 @@ if ! window=$(wait_for_window '^Settings\.ini Editor$' "$editor"); then
     "$(xdotool search --name '' getwindowname %@ 2>&1 | head -20)" "$(cat "$work/app.log")"
 fi
 echo "the unzipped editor opened its window $window under Wine on display $DISPLAY"
+
+# README.txt's Command Prompt lines, as a player types them in the zip's folder, on a game's file
+# at the path they name; the for line as a .bat file needs it, its % doubled, as README.txt says.
+# Wine's cmd, not Windows': PowerShell's lines are not run.
+mkdir -p "$WINEPREFIX/drive_c/Games/Tanks"
+printf '\0\0\62\0\24\0\0\0\4\0\31\0\144\0' >"$WINEPREFIX/drive_c/Games/Tanks/settings.ini"
+{
+  echo '@echo off'
+  tr -d '\r' <"$readme" | sed -n '/^In the Command Prompt (cmd):$/,/^In PowerShell/p' |
+    sed -nE 's/^  (settings-ini\.exe .*|for \/f .*)$/\1/p' | sed -E 's/%([A-Z])\b/%%\1/g' |
+    while IFS= read -r line; do
+      printf '%s\r\necho status %%ERRORLEVEL%%\r\n' "$line"
+    done
+  echo 'echo LEVEL=%LEVEL%'
+} >"$work/$folder/readme-lines.bat"
+cat >"$work/readme-expected" <<'END'
+main-timer-interval=50
+current-level=20
+max-tanks=4
+tanks-to-destroy=25
+form4-timer-interval=100
+status 0
+20
+status 0
+status 0
+{"main-timer-interval": 50, "current-level": 1, "max-tanks": 6, "tanks-to-destroy": 25, "form4-timer-interval": 100}
+status 0
+status 0
+LEVEL=1
+END
+(cd "$work/$folder" && wine cmd /c readme-lines.bat </dev/null 2>&1) | tr -d '\r' >"$work/readme-output"
+diff -u "$work/readme-expected" "$work/readme-output" ||
+  fail "README.txt's Command Prompt lines do not give what it shows (the .bat: $(cat "$work/$folder/readme-lines.bat"))"
+echo "README.txt's $(grep -c '^echo status' "$work/$folder/readme-lines.bat") Command Prompt lines run under Wine's cmd as it says"
