@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/conventions.h"
 #include "errors/run_time_error.h"
 #include "settings_file/records.h"
 
@@ -46,7 +47,10 @@ Arguments Sorted(std::span<const std::string> arguments) {
   Arguments sorted;
   bool endOfOptions = false;
   for (const std::string& argument : arguments) {
-    if (endOfOptions || !LooksLikeAnOption(argument)) {
+    if (!endOfOptions && !kSystemConventions.helpSwitch.empty() &&
+        argument == kSystemConventions.helpSwitch) {
+      sorted.asked = sorted.asked.value_or(CommandKind::Help);
+    } else if (endOfOptions || !LooksLikeAnOption(argument)) {
       sorted.operands.emplace_back(argument);
     } else if (argument == "--") {
       endOfOptions = true;

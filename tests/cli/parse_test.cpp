@@ -237,9 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
 #ifdef _WIN32
 // As every Windows program is asked for its help, wherever it stands before "--".
 TEST(HelpTest, SlashQuestionMarkAsksForTheHelpOnWindows) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"/?"}, {"show", "/?"}, {"set", "settings.ini", "SCL=1", "/?"},
-        {"--yaml", "/?"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/?"},
+                                                    {"show", "/?"},
+                                                    {"set", "settings.ini", "SCL=1", "/?"},
+                                                    {"--yaml", "/?"}}) {
     EXPECT_EQ(cli::Parse(arguments), Parsed(Only(CommandKind::Help))) << arguments.back();
   }
 }

@@ -3,7 +3,6 @@
 #include "settings_file/virtual_store.h"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <algorithm>
@@ -309,9 +308,7 @@ const std::vector<SpellingRow>& Spellings() {
       {"DevicePrefix", L"C:\\Program Files (x86)",
        [](const fs::path& p) { return fs::path(L"\\\\.\\" + p.native()); }, true},
       {"TrailingDotOnTheFolder", L"C:\\Program Files (x86)",
-       [](const fs::path& p) {
-         return fs::path(Replaced(p.native(), L"(x86)\\", L"(x86).\\"));
-       },
+       [](const fs::path& p) { return fs::path(Replaced(p.native(), L"(x86)\\", L"(x86).\\")); },
        true},
       {"TrailingDotsAndSpacesOnTheFileName", L"C:\\Program Files (x86)",
        [](const fs::path& p) { return fs::path(p.native() + L". ."); }, true},
@@ -342,7 +339,9 @@ const std::vector<SpellingRow>& Spellings() {
        true},
       {"AnotherDrive", L"C:\\Program Files (x86)", test_support::ThroughAnotherDrive, true},
       {"ShortNamesThroughAnotherDrive", L"C:\\Program Files (x86)",
-       [](const fs::path& p) { return test_support::ThroughAnotherDrive(test_support::ShortNames(p)); },
+       [](const fs::path& p) {
+         return test_support::ThroughAnotherDrive(test_support::ShortNames(p));
+       },
        true},
       {"LookAlikeFolderNameElsewhere", L"C:\\Games\\Program Files (x86)",
        [](const fs::path& p) { return p; }, false},
@@ -350,8 +349,8 @@ const std::vector<SpellingRow>& Spellings() {
        test_support::ShortNames, false},
       {"LookAlikeThroughAnotherDrive", L"C:\\Games\\Program Files (x86)",
        test_support::ThroughAnotherDrive, false},
-      {"LookAlikeNameBeside", L"C:\\Program Files (x86) Games",
-       [](const fs::path& p) { return p; }, false},
+      {"LookAlikeNameBeside", L"C:\\Program Files (x86) Games", [](const fs::path& p) { return p; },
+       false},
   };
   return rows;
 }

@@ -143,10 +143,9 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   PROCESS_INFORMATION process{};
   // Detached: its streams are the files above, so it needs no console, and Wine's console host,
   // started for every console program otherwise, can hang its start when many start at once.
-  const BOOL started = ::CreateProcessW(
-      program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-      options.ownConsole ? CREATE_NEW_CONSOLE : DETACHED_PROCESS, nullptr, nullptr, &startup,
-      &process);
+  const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        options.ownConsole ? CREATE_NEW_CONSOLE : DETACHED_PROCESS,
+                                        nullptr, nullptr, &startup, &process);
   ::CloseHandle(input);
   if (output != out.Handle() && output != nullptr) {
     ::CloseHandle(output);

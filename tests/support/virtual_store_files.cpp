@@ -67,8 +67,8 @@ void MakeReadOnly(const fs::path& path) {
 
 fs::path ShortNames(const fs::path& path) {
   std::wstring shortened(32768, L'\0');
-  const DWORD length = ::GetShortPathNameW(path.c_str(), shortened.data(),
-                                           static_cast<DWORD>(shortened.size()));
+  const DWORD length =
+      ::GetShortPathNameW(path.c_str(), shortened.data(), static_cast<DWORD>(shortened.size()));
   if (length == 0 || length >= shortened.size()) {
     throw std::runtime_error("no short name for " + path.string());
   }

@@ -198,8 +198,8 @@ std::vector<std::wstring> FiltersIn(HWND dialog) {
 
 std::wstring FolderShownIn(HWND dialog) {
   std::wstring folder(MAX_PATH, L'\0');
-  const auto length = ::SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH,
-                                     reinterpret_cast<LPARAM>(folder.data()));
+  const auto length =
+      ::SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder.data()));
   folder.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
   return folder;
 }
