@@ -27,6 +27,12 @@ bool LooksLikeAnOption(std::string_view argument) {
   return argument.size() > 1 && argument.starts_with('-');
 }
 
+// --help, -h, or the system's own way of asking (/? on Windows).
+bool AsksForHelp(std::string_view argument) {
+  return argument == "-h" || argument == "--help" ||
+         (!kSystemConventions.helpSwitch.empty() && argument == kSystemConventions.helpSwitch);
+}
+
 UsageError NotTaken(std::string_view argument) {
   return {(LooksLikeAnOption(argument) ? "unknown option " : "unexpected argument ") +
           Quoted(argument)};
@@ -47,15 +53,12 @@ Arguments Sorted(std::span<const std::string> arguments) {
   Arguments sorted;
   bool endOfOptions = false;
   for (const std::string& argument : arguments) {
-    if (!endOfOptions && !kSystemConventions.helpSwitch.empty() &&
-        argument == kSystemConventions.helpSwitch) {
+    if (!endOfOptions && AsksForHelp(argument)) {
       sorted.asked = sorted.asked.value_or(CommandKind::Help);
     } else if (endOfOptions || !LooksLikeAnOption(argument)) {
       sorted.operands.emplace_back(argument);
     } else if (argument == "--") {
       endOfOptions = true;
-    } else if (argument == "-h" || argument == "--help") {
-      sorted.asked = sorted.asked.value_or(CommandKind::Help);
     } else if (argument == "--version") {
       sorted.asked = sorted.asked.value_or(CommandKind::Version);
     } else if (argument == "--json") {
