@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/conventions.h"
 #include "errors/run_time_error.h"
 #include "settings_file/records.h"
 
@@ -24,6 +25,12 @@ std::string Quoted(std::string_view text) { return errors::QuotedExcerpt(text, '
 // "-" alone is a file name, as it is to most programs.
 bool LooksLikeAnOption(std::string_view argument) {
   return argument.size() > 1 && argument.starts_with('-');
+}
+
+// --help, -h, or the system's own way of asking (/? on Windows).
+bool AsksForHelp(std::string_view argument) {
+  return argument == "-h" || argument == "--help" ||
+         (!kSystemConventions.helpSwitch.empty() && argument == kSystemConventions.helpSwitch);
 }
 
 UsageError NotTaken(std::string_view argument) {
@@ -57,12 +64,12 @@ Arguments Sorted(std::span<const std::string> arguments) {
   Arguments sorted;
   bool endOfOptions = false;
   for (const std::string& argument : arguments) {
-    if (endOfOptions || !LooksLikeAnOption(argument)) {
+    if (!endOfOptions && AsksForHelp(argument)) {
+      sorted.asked = sorted.asked.value_or(CommandKind::Help);
+    } else if (endOfOptions || !LooksLikeAnOption(argument)) {
       sorted.operands.emplace_back(argument);
     } else if (argument == "--") {
       endOfOptions = true;
-    } else if (argument == "-h" || argument == "--help") {
-      sorted.asked = sorted.asked.value_or(CommandKind::Help);
     } else if (argument == "--version") {
       sorted.asked = sorted.asked.value_or(CommandKind::Version);
     } else if (argument == "--json") {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/conventions.h"
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
 #include "settings_file/file_error.h"
@@ -25,11 +26,17 @@ using settings_file::SettingsValues;
 using settings_file::kRecords;
 using settings_file::RecordDescription;
 
-constexpr std::string_view kUsage =
-    "Usage: settings-ini show FILE [--json]\n"
-    "       settings-ini get FILE NAME\n"
-    "       settings-ini set [--force] FILE NAME=TEXT [NAME=TEXT ...]\n"
-    "       settings-ini -h | --help | --version\n";
+// The usage, naming the program as the system does.
+std::string Usage() {
+  const std::string name(kSystemConventions.programName);
+  std::string helpSwitches = "-h | --help";
+  if (!kSystemConventions.helpSwitch.empty()) {
+    helpSwitches.append(" | ").append(kSystemConventions.helpSwitch);
+  }
+  return "Usage: " + name + " show FILE [--json]\n       " + name + " get FILE NAME\n       " +
+         name + " set [--force] FILE NAME=TEXT [NAME=TEXT ...]\n       " + name + " " +
+         helpSwitches + " | --version\n";
+}
 
 constexpr std::string_view kHelpBeforeNames =
     "\n"
@@ -49,10 +56,9 @@ constexpr std::string_view kHelpAfterNames =
     "1,5, 0x10, an empty one) is refused, where the editor's box would read 12, 1 or 0.\n"
     "No command ever creates a file.\n"
     "\n"
-    "Examples:\n"
-    "  settings-ini get settings.ini current-level\n"
-    "  settings-ini set settings.ini current-level=1 max-tanks=4\n"
-    "  settings-ini set copy.ini $(settings-ini show settings.ini)\n"
+    "Examples:\n";
+
+constexpr std::string_view kHelpAfterExamples =
     "\n"
     "Exit status: 0 done, 1 the file or a value failed, 2 the command line is wrong.\n";
 
@@ -64,7 +70,7 @@ std::string Help() {
   for (const RecordDescription& value : kRecords) {
     width = std::max(width, value.longName.size());
   }
-  std::string text = std::string(kUsage).append(kHelpBeforeNames);
+  std::string text = Usage().append(kHelpBeforeNames);
   for (const RecordDescription& value : kRecords) {
     std::string what(value.label.substr(0, value.label.find_last_not_of(':') + 1));
     what.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(what.front())));
@@ -76,7 +82,9 @@ std::string Help() {
         .append(what)
         .append("\n");
   }
-  return text.append(kHelpAfterNames);
+  return text.append(kHelpAfterNames)
+      .append(kSystemConventions.examples)
+      .append(kHelpAfterExamples);
 }
 
 // An argument's UTF-8 bytes as a path, on either system.
@@ -188,7 +196,7 @@ Outcome Run(std::span<const std::string> arguments) {
 
 Outcome UsageFailure(const UsageError& error) {
   Outcome outcome{kUsageError, "", "settings-ini: "};
-  outcome.err.append(errors::Printable(error.reason)).append("\n").append(kUsage);
+  outcome.err.append(errors::Printable(error.reason)).append("\n").append(Usage());
   return outcome;
 }
 

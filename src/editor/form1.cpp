@@ -213,7 +213,7 @@ std::optional<SettingsValues> Form1::WriteUnlessChangedElsewhere(
 void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsValues& base,
                             const SettingsValues& inFile) {
   const std::string when = m_baseSaved ? "last saved" : "loaded";
-  std::string text = "The file " + QuotedPath(opened) +
+  std::string text = "The file " + settings_file::QuotedFileName(opened, m_filePath) +
                      " has been changed by another program since it was " + when + ".\n\n";
   for (const BoxField* box : ChangedElsewhere(base, inFile, m_values)) {
     text += std::string(DescriptionOf(box->label).text) + " " + FormatValue(inFile.*box->field) +

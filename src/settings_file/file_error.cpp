@@ -30,6 +30,14 @@ std::string QuotedPath(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string QuotedFileName(const std::filesystem::path& opened,
+                           const std::filesystem::path& named) {
+  if (opened == named) {
+    return QuotedPath(named);
+  }
+  return QuotedPath(opened) + " (Windows' copy of " + QuotedPath(named) + ")";
+}
+
 std::string PathText(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
   return {utf8.begin(), utf8.end()};
@@ -37,15 +45,21 @@ std::string PathText(const std::filesystem::path& path) {
 
 errors::RunTimeError FileError(errors::ErrorCode code, const std::filesystem::path& path,
                                std::string_view reason) {
-  std::string detail = QuotedPath(path);
+  return FileError(code, path, path, reason);
+}
+
+errors::RunTimeError FileError(errors::ErrorCode code, const std::filesystem::path& opened,
+                               const std::filesystem::path& named, std::string_view reason) {
+  std::string detail = QuotedFileName(opened, named);
   if (!SaysOnlyTheDescription(code, reason)) {
     detail.append(": ").append(reason);
   }
   return {code, detail};
 }
 
-std::string ReasonGiven(const errors::RunTimeError& error, const std::filesystem::path& path) {
-  const std::string quoted = QuotedPath(path);
+std::string ReasonGiven(const errors::RunTimeError& error, const std::filesystem::path& opened,
+                        const std::filesystem::path& named) {
+  const std::string quoted = QuotedFileName(opened, named);
   const std::string& detail = error.Detail();
   if (detail == quoted) {
     return std::string(error.Description());

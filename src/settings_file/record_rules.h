@@ -19,10 +19,10 @@ inline constexpr std::chrono::milliseconds kLockPatience{5000};
 // For tests alone, which would otherwise wait the whole patience for each busy case.
 void SetLockPatience(std::chrono::milliseconds patience);
 
-// Takes the lock on file for a write, or shared for a read, waiting up to LockPatience(), then
-// failing as busy, naming path. It is held until file is closed.
+// Takes the lock on file, opened for the path named, for a write, or shared for a read, waiting up
+// to LockPatience(), then failing as busy, naming the file. It is held until file is closed.
 enum class LockUse { Writing, Reading };
-void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& path);
+void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& named);
 
 // Reads the five records from file in ascending record order, and nothing else.
 [[nodiscard]] SettingsValues ReadSettingsFrom(RecordFile& file);

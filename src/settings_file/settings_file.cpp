@@ -144,12 +144,12 @@ std::chrono::milliseconds LockPatience() { return std::chrono::milliseconds(g_lo
 
 void SetLockPatience(std::chrono::milliseconds patience) { g_lockPatience = patience.count(); }
 
-void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& path) {
+void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& named) {
   using Clock = std::chrono::steady_clock;
   const auto giveUp = Clock::now() + LockPatience();
   while (use == LockUse::Writing ? !file.TryLock() : !file.TryReadLock()) {
     if (Clock::now() >= giveUp) {
-      throw FileError(errors::ErrorCode::FileBusy, path,
+      throw FileError(errors::ErrorCode::FileBusy, file.OpenedPath(named), named,
                       "another program (or another copy of this one) is holding a lock on the "
                       "file");
     }
@@ -227,8 +227,9 @@ void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
       PutBackWhatChanged(file, std::span(old).first(attempted), oldLength);
     } catch (const errors::RunTimeError& restoreFailure) {
       std::string afterwards = "the old values could not be put back either";
-      if (const std::string why = ReasonGiven(restoreFailure, path);
-          why != ReasonGiven(failure, path)) {
+      const std::filesystem::path opened = file.OpenedPath(path);
+      if (const std::string why = ReasonGiven(restoreFailure, opened, path);
+          why != ReasonGiven(failure, opened, path)) {
         afterwards += ": " + why;
       }
       throw WithAftermath(failure, afterwards);
@@ -255,7 +256,7 @@ void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
 void WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
                        std::span<const RecordValue> records) {
   const std::vector<RecordValue> last = LastValuesInOrder(records);
-  LockFor(LockUse::Writing, file, file.OpenedPath(path));
+  LockFor(LockUse::Writing, file, path);
   WriteLastValues(file, path, last);
 }
 
@@ -267,7 +268,7 @@ void WriteLockedRecordsWhole(RecordFile& file, const std::filesystem::path& path
 SettingsFile::SettingsFile(const std::filesystem::path& path, OpenMode mode,
                            const RecordFileOpener& open)
     : m_path(path), m_file(open(path, mode)), m_lockedForWriting(RulesOf(mode).locksForWriting) {
-  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, OpenedPath());
+  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, m_path);
 }
 
 SettingsValues SettingsFile::Read() { return ReadSettingsFrom(*m_file); }

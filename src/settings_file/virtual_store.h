@@ -20,8 +20,10 @@ struct VirtualizedFolders {
 };
 
 // The name of the copy Windows keeps of path for a legacy program: the same path below
-// localAppData\VirtualStore, drive left out. Nothing for a path outside the folders. Names are
-// compared as Windows compares them, case aside; path is to be a full path.
+// localAppData\VirtualStore, drive left out, in long names. Nothing for a path outside the
+// folders. Folders are compared by what they are, not by how they are named: under any name of
+// one of the folders (short names, \\?\ and \\.\, another drive letter for it), a file maps
+// to the same copy, and a folder elsewhere named like one never does.
 [[nodiscard]] std::optional<std::filesystem::path> VirtualStoreCopyName(
     const std::filesystem::path& path, const VirtualizedFolders& virtualized);
 
@@ -30,6 +32,8 @@ struct FileInUse {
   std::filesystem::path path;
   // The original in a virtualized folder, with no copy: writes there need an administrator.
   bool administratorsOnly = false;
+  // A device of the system's, named as CON, CONOUT$ or NUL are: no file to open at all.
+  bool device = false;
 };
 
 // The file the game reads for named: the VirtualStore copy where one exists, named otherwise.

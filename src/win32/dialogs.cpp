@@ -4,12 +4,15 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "errors/run_time_error.h"
 #include "platform/windows/system_dlls.h"
 #include "platform/windows/wide_text.h"
+#include "settings_file/file_error.h"
+#include "settings_file/virtual_store.h"
 #include "win32/main_window.h"
 
 namespace win32 {
@@ -32,6 +35,13 @@ decltype(&::TaskDialogIndirect) TaskDialogFunction() {
                                                                       "TaskDialogIndirect");
 }
 
+// Whether Load has a file to read at path: the file itself, or for a game that has only ever
+// saved through Windows' copy, that copy (the dialog sees only what is in the folder).
+bool IsThereToLoad(const std::filesystem::path& path) {
+  const settings_file::FileInUse inUse = settings_file::FileTheGameReads(path);
+  return inUse.device || ::GetFileAttributesW(inUse.path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Answers are numbered clear of IDOK and IDCANCEL, which Enter and Esc may send.
 constexpr int kFirstAnswer = 100;
 
@@ -50,8 +60,8 @@ std::filesystem::path SystemDialogs::ChooseFileToOpen(std::span<const editor::Fi
   filter += L'\0';
   // Room for the longest path Windows allows.
   std::wstring file(32768, L'\0');
-  const std::wstring initial = Wide(fileName);
-  file.replace(0, initial.size(), initial);
+  std::wstring initial = Wide(fileName);
+  std::wstring initialFolder = folder.wstring();
 
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
@@ -60,10 +70,9 @@ std::filesystem::path SystemDialogs::ChooseFileToOpen(std::span<const editor::Fi
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
-  const std::wstring initialFolder = folder.wstring();
-  dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-  dialog.Flags =
-      OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  // Not OFN_FILEMUSTEXIST: the dialog would refuse the name of a file only Windows' copy holds.
+  // A name with nothing to load behind it is refused below instead, and the dialog shown again.
+  dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   const auto getOpenFileName =
       CommonDialogFunction<decltype(&::GetOpenFileNameW)>("GetOpenFileNameW");
   const auto extendedError =
@@ -74,15 +83,31 @@ std::filesystem::path SystemDialogs::ChooseFileToOpen(std::span<const editor::Fi
                                      "loaded."));
     return {};
   }
-  if (getOpenFileName(&dialog) == 0) {
-    if (const DWORD failure = extendedError(); failure != 0) {
-      ReportError(errors::RunTimeError(
-          errors::ErrorCode::DeviceIoError,
-          "The Open dialog failed (common dialog error " + std::to_string(failure) + ")."));
+  for (;;) {
+    std::fill(file.begin(), file.end(), L'\0');
+    file.replace(0, initial.size(), initial);
+    dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+    if (getOpenFileName(&dialog) == 0) {
+      if (const DWORD failure = extendedError(); failure != 0) {
+        ReportError(errors::RunTimeError(
+            errors::ErrorCode::DeviceIoError,
+            "The Open dialog failed (common dialog error " + std::to_string(failure) + ")."));
+      }
+      return {};
     }
-    return {};
+    const std::filesystem::path chosen(file.c_str());
+    if (IsThereToLoad(chosen)) {
+      return chosen;
+    }
+    const std::wstring title = Wide(editor::Form1Description().title);
+    ::MessageBoxW(Owner(),
+                  Wide("\"" + errors::Printable(settings_file::PathText(chosen)) +
+                       "\"\n\nFile not found. Check the file name and try again.")
+                      .c_str(),
+                  title.c_str(), MB_OK | MB_ICONWARNING);
+    initial = chosen.filename().wstring();
+    initialFolder = chosen.parent_path().wstring();
   }
-  return std::filesystem::path(file.c_str());
 }
 
 void SystemDialogs::ReportError(const errors::RunTimeError& error) {

@@ -590,6 +590,31 @@ INSTANTIATE_TEST_SUITE_P(
                       GameRow{"GamesFolderLookAlike", L"C:\\Games", true, false}),
     test_support::RowName());
 
+TEST(VirtualStoreTest, AFailureOnTheCopySaysOnceWhoseCopyItIs) {
+  const test_support::GameFolder game(L"C:\\Program Files (x86)", test_support::kGameOriginal);
+  game.LayCopy(test_support::kGameCopy);
+  test_support::MakeReadOnly(game.copy);
+  const std::string path = settings_file::PathText(game.original);
+  const ProgramRun run = SettingsIni::Run({"set", path, "SCL=9"});
+  ExpectReport(run, "settings-ini: Run-time error '70': Permission denied. \"" +
+                        settings_file::PathText(game.copy) + "\" (Windows' copy of \"" + path +
+                        "\")");
+  EXPECT_EQ(run.err.find("Windows' copy", run.err.find("Windows' copy") + 1), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadBytes(game.copy), test_support::kGameCopy);
+  EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+}
+
+TEST(VirtualStoreTest, AShortNameOfTheGamesFolderReachesTheCopy) {
+  const test_support::GameFolder game(L"C:\\Program Files (x86)", test_support::kGameOriginal);
+  game.LayCopy(test_support::kGameCopy);
+  const std::string path = settings_file::PathText(test_support::ShortNames(game.original));
+  EXPECT_EQ(SettingsIni::Run({"get", path, "SCL"}).out, "2\n");
+  EXPECT_EQ(SettingsIni::Run({"set", path, "SCL=9"}).status, 0);
+  EXPECT_EQ(ReadBytes(game.copy)[4], 9);
+  EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
+}
+
 TEST(VirtualStoreTest, ASetRefusedInProgramFilesWithNoCopySaysWhyAndWhatToDo) {
   const test_support::GameFolder game(L"C:\\Program Files (x86)", test_support::kGameOriginal);
   test_support::MakeReadOnly(game.original);
@@ -602,6 +627,47 @@ TEST(VirtualStoreTest, ASetRefusedInProgramFilesWithNoCopySaysWhyAndWhatToDo) {
   EXPECT_EQ(ReadBytes(game.original), test_support::kGameOriginal);
   EXPECT_FALSE(fs::exists(game.copy));
 }
+#endif
+
+#ifdef _WIN32
+TEST(WindowsHelpTest, SlashQuestionMarkPrintsTheHelpAsHelpDoes) {
+  const ProgramRun help = SettingsIni::Run({"/?"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out, SettingsIni::Run({"--help"}).out);
+  EXPECT_EQ(help.out.rfind(cli_test::kUsage, 0), 0U) << help.out;
+  EXPECT_NE(help.out.find("for /f"), std::string::npos) << help.out;
+}
+
+// The console's own names, in a process with a console and in one without.
+struct ConsoleRow {
+  const char* name;
+  const char* path;
+  bool ownConsole;
+};
+void PrintTo(const ConsoleRow& row, std::ostream* os) { *os << row.name; }
+
+class ConsoleTest : public ::testing::TestWithParam<ConsoleRow> {};
+
+TEST_P(ConsoleTest, IsNotARegularFile) {
+  const std::string path = GetParam().path;
+  RunOptions options;
+  options.ownConsole = GetParam().ownConsole;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"set", path, "STI=5"}, {"show", path}, {"get", path, "SCL"}}) {
+    ExpectReport(SettingsIni::Run(arguments, options),
+                 ReportOn("'57': Device I/O error", path) + ": Not a regular file");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ConsoleTest,
+                         ::testing::Values(ConsoleRow{"Con", "CON", false},
+                                           ConsoleRow{"ConIn", "CONIN$", false},
+                                           ConsoleRow{"ConOut", "CONOUT$", false},
+                                           ConsoleRow{"ConWithAConsole", "CON", true},
+                                           ConsoleRow{"ConInWithAConsole", "CONIN$", true},
+                                           ConsoleRow{"ConOutWithAConsole", "conout$", true}),
+                         test_support::RowName());
 #endif
 
 // Records 2, 3, 5, 6 and 7 of kFile set to value, as one run of settings-ini does.

@@ -258,6 +258,41 @@ INSTANTIATE_TEST_SUITE_P(
                  UsageError{"unexpected argument 'show'"}}),
     [](const ::testing::TestParamInfo<ParseRow>& row) { return std::string(row.param.name); });
 
+#ifdef _WIN32
+// As every Windows program is asked for its help, wherever it stands before "--".
+TEST(HelpTest, SlashQuestionMarkAsksForTheHelpOnWindows) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/?"},
+                                                    {"show", "/?"},
+                                                    {"set", "settings.ini", "SCL=1", "/?"},
+                                                    {"--yaml", "/?"}}) {
+    EXPECT_EQ(cli::Parse(arguments), Parsed(Only(CommandKind::Help))) << arguments.back();
+  }
+}
+
+TEST(HelpTest, OnWindowsNamesTheExeAndGivesExamplesForCmd) {
+  const cli::Outcome outcome = cli::Run(std::vector<std::string>{"/?"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, cli::Run(std::vector<std::string>{"--help"}).out);
+  EXPECT_NE(outcome.out.find("\n  settings-ini.exe get settings.ini current-level\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("\n  for /f %L in ('settings-ini.exe get settings.ini SCL') do set "
+                             "LEVEL=%L\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.out.find("$("), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find("settings-ini "), std::string::npos) << outcome.out;
+}
+#else
+TEST(HelpTest, SlashQuestionMarkIsAFileNameElsewhere) {
+  EXPECT_EQ(cli::Parse(std::vector<std::string>{"/?"}), Parsed(UsageError{"unknown command '/?'"}));
+  const cli::Outcome outcome = cli::Run(std::vector<std::string>{"--help"});
+  EXPECT_NE(outcome.out.find("\n  settings-ini set copy.ini $(settings-ini show settings.ini)\n"),
+            std::string::npos)
+      << outcome.out;
+}
+#endif
+
 TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--help"}, {"-h"}, {"set", "--help"}}) {

@@ -144,6 +144,13 @@ const std::vector<Situation>& Situations() {
        "Not a regular file", false},
       {"WholeDisk", [](const TempFolder&) { return fs::path(R"(\\.\PhysicalDrive0)"); },
        ErrorCode::DeviceIoError, "Not a regular file", false},
+      // The console's names, which without a console to open are an invalid handle to Windows.
+      {"Console", [](const TempFolder&) { return fs::path("CON"); }, ErrorCode::DeviceIoError,
+       "Not a regular file", false},
+      {"ConsoleInput", [](const TempFolder&) { return fs::path("CONIN$"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
+      {"ConsoleOutput", [](const TempFolder&) { return fs::path("conout$"); },
+       ErrorCode::DeviceIoError, "Not a regular file", false},
 #else
       {"Device", [](const TempFolder&) { return fs::path("/dev/zero"); }, ErrorCode::DeviceIoError,
        "Not a regular file", false},

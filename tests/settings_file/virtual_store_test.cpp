@@ -3,8 +3,12 @@
 #include "settings_file/virtual_store.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <cwctype>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +43,26 @@ struct NameRow {
 
 void PrintTo(const NameRow& row, std::ostream* os) { *os << row.name; }
 
+// Names as Windows compares them, case aside.
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// A copy's name quoted as reports name it, with the file the player named.
+std::string NamedCopy(const fs::path& copy, const fs::path& original) {
+  return "\"" + settings_file::PathText(copy) + "\" (Windows' copy of \"" +
+         settings_file::PathText(original) + "\")";
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 const settings_file::VirtualizedFolders kFolders{
     {L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\windows"},
     L"C:\\users\\player\\AppData\\Local"};
@@ -52,7 +76,7 @@ TEST_P(CopyNameTest, IsThePathBelowVirtualStoreForAFileInAVirtualizedFolderOnly)
     EXPECT_FALSE(copy.has_value()) << copy->string();
   } else {
     ASSERT_TRUE(copy.has_value());
-    EXPECT_EQ(copy->native(), GetParam().copy);
+    EXPECT_TRUE(SameName(copy->native(), GetParam().copy)) << copy->string();
   }
 }
 
@@ -177,7 +201,9 @@ TEST_P(VirtualizedFolderTest, AFailureOnTheCopyNamesTheCopy) {
     ADD_FAILURE() << "the write was not refused";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::PermissionDenied);
-    EXPECT_NE(error.Detail().find(settings_file::PathText(game.copy)), std::string::npos)
+    EXPECT_EQ(Occurrences(error.Detail(), NamedCopy(game.copy, game.original)), 1U)
+        << error.Detail();
+    EXPECT_EQ(Occurrences(error.Detail(), settings_file::PathText(game.copy)), 1U)
         << error.Detail();
     // The copy is the player's own: no administrator could help.
     EXPECT_EQ(error.Detail().find("administrator"), std::string::npos) << error.Detail();
@@ -218,8 +244,7 @@ TEST_P(VirtualizedFolderTest, SavesCheckComparesWithTheCopyAndItsQuestionNamesIt
   view.choices = {"Cancel"};
   form.Save();
   ASSERT_EQ(view.questions.size(), 1U);
-  EXPECT_NE(view.questions.front().text.find("\"" + settings_file::PathText(game.copy) + "\""),
-            std::string::npos)
+  EXPECT_EQ(Occurrences(view.questions.front().text, NamedCopy(game.copy, game.original)), 1U)
       << view.questions.front().text;
   EXPECT_NE(view.questions.front().text.find("Current level: 7 in the file, 2 when loaded"),
             std::string::npos)
@@ -243,5 +268,132 @@ TEST(NotVirtualizedFolderTest, ALookAlikeCopyForAGamesFolderIsNeverUsed) {
   EXPECT_EQ(ReadBytes(game.original), AllNine(kGameOriginal));
   EXPECT_EQ(ReadBytes(game.copy), kGameCopy);
 }
+
+TEST(NotVirtualizedFolderTest, AFileNamedInAnotherFolderNeverSaysItIsACopy) {
+  const GameFolder game(L"C:\\Games", kGameOriginal);
+  test_support::MakeReadOnly(game.original);
+  try {
+    settings_file::WriteSettings(game.original, kNines);
+    ADD_FAILURE() << "the write was not refused";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Detail().find("Windows' copy"), std::string::npos) << error.Detail();
+  }
+}
+
+// One way a player, a shortcut, a launcher or a script may name the game's file.
+struct SpellingRow {
+  const char* name;
+  // The folder the game's folder is made in.
+  const wchar_t* under;
+  std::function<fs::path(const fs::path& original)> spell;
+  // Whether the name reaches the folder Windows virtualizes, and so its copy.
+  bool copyUsed;
+};
+
+void PrintTo(const SpellingRow& row, std::ostream* os) { *os << row.name; }
+
+std::wstring Replaced(std::wstring text, const std::wstring& part, const std::wstring& by) {
+  text.replace(text.find(part), part.size(), by);
+  return text;
+}
+
+const std::vector<SpellingRow>& Spellings() {
+  static const std::vector<SpellingRow> rows{
+      {"LongNames", L"C:\\Program Files (x86)", [](const fs::path& p) { return p; }, true},
+      {"ProgramFiles", L"C:\\Program Files", [](const fs::path& p) { return p; }, true},
+      {"ShortNames", L"C:\\Program Files (x86)", test_support::ShortNames, true},
+      {"ShortNamesInProgramFiles", L"C:\\Program Files", test_support::ShortNames, true},
+      {"LongPathPrefix", L"C:\\Program Files (x86)",
+       [](const fs::path& p) { return fs::path(L"\\\\?\\" + p.native()); }, true},
+      {"DevicePrefix", L"C:\\Program Files (x86)",
+       [](const fs::path& p) { return fs::path(L"\\\\.\\" + p.native()); }, true},
+      {"TrailingDotOnTheFolder", L"C:\\Program Files (x86)",
+       [](const fs::path& p) { return fs::path(Replaced(p.native(), L"(x86)\\", L"(x86).\\")); },
+       true},
+      {"TrailingDotsAndSpacesOnTheFileName", L"C:\\Program Files (x86)",
+       [](const fs::path& p) { return fs::path(p.native() + L". ."); }, true},
+      {"DotAndDotDot", L"C:\\Program Files (x86)",
+       [](const fs::path& p) {
+         return fs::path(Replaced(p.native(), L"(x86)\\", L"(x86)\\.\\Elsewhere\\..\\"));
+       },
+       true},
+      {"DotDotFromAnotherFolder", L"C:\\Program Files (x86)",
+       [](const fs::path& p) {
+         return fs::path(Replaced(p.native(), L"C:\\", L"C:\\Games\\..\\"));
+       },
+       true},
+      {"OtherCase", L"C:\\Program Files (x86)",
+       [](const fs::path& p) {
+         std::wstring upper = p.native();
+         std::transform(upper.begin(), upper.end(), upper.begin(),
+                        [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+         return fs::path(upper);
+       },
+       true},
+      {"ForwardSlashes", L"C:\\Program Files (x86)",
+       [](const fs::path& p) {
+         std::wstring slashed = p.native();
+         std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+         return fs::path(slashed);
+       },
+       true},
+      {"AnotherDrive", L"C:\\Program Files (x86)", test_support::ThroughAnotherDrive, true},
+      {"ShortNamesThroughAnotherDrive", L"C:\\Program Files (x86)",
+       [](const fs::path& p) {
+         return test_support::ThroughAnotherDrive(test_support::ShortNames(p));
+       },
+       true},
+      {"LookAlikeFolderNameElsewhere", L"C:\\Games\\Program Files (x86)",
+       [](const fs::path& p) { return p; }, false},
+      {"LookAlikeFolderNameElsewhereInShortNames", L"C:\\Games\\Program Files (x86)",
+       test_support::ShortNames, false},
+      {"LookAlikeThroughAnotherDrive", L"C:\\Games\\Program Files (x86)",
+       test_support::ThroughAnotherDrive, false},
+      {"LookAlikeNameBeside", L"C:\\Program Files (x86) Games", [](const fs::path& p) { return p; },
+       false},
+  };
+  return rows;
+}
+
+class SpellingTest : public ::testing::TestWithParam<SpellingRow> {
+ protected:
+  GameFolder game{GetParam().under, kGameOriginal};
+};
+
+TEST_P(SpellingTest, ReachesTheCopyWindowsKeepsForTheFolderWhateverTheName) {
+  game.LayCopy(kGameCopy);
+  const fs::path spelled = GetParam().spell(game.original);
+  const bool copyUsed = GetParam().copyUsed;
+  EXPECT_EQ(settings_file::ReadSettings(spelled), copyUsed ? kCopyValues : kOriginalValues)
+      << spelled.string();
+  EXPECT_EQ(settings_file::ReadSettings(spelled, settings_file::OpenMode::ReadExisting),
+            copyUsed ? kCopyValues : kOriginalValues);
+  settings_file::WriteSettings(spelled, kNines);
+  EXPECT_EQ(ReadBytes(game.copy), copyUsed ? AllNine(kGameCopy) : kGameCopy);
+  EXPECT_EQ(ReadBytes(game.original), copyUsed ? kGameOriginal : AllNine(kGameOriginal));
+  EXPECT_EQ(SameName(settings_file::FileTheGameReads(spelled).path, game.copy), copyUsed)
+      << settings_file::FileTheGameReads(spelled).path.string();
+}
+
+TEST_P(SpellingTest, WithNoCopyAWriteRefusedSaysOnlyAdministratorsMayChangeTheFolder) {
+  test_support::MakeReadOnly(game.original);
+  const fs::path spelled = GetParam().spell(game.original);
+  try {
+    settings_file::WriteSettings(spelled, kNines);
+    ADD_FAILURE() << "the write was not refused";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Code(), ErrorCode::PermissionDenied);
+    EXPECT_EQ(error.Detail().find("Windows lets only administrators change files in this folder") !=
+                  std::string::npos,
+              GetParam().copyUsed)
+        << error.Detail();
+    EXPECT_EQ(error.Detail().find("Windows' copy"), std::string::npos) << error.Detail();
+  }
+  EXPECT_EQ(ReadBytes(game.original), kGameOriginal);
+  EXPECT_FALSE(fs::exists(game.copy));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SpellingTest, ::testing::ValuesIn(Spellings()),
+                         test_support::RowName());
 
 }  // namespace

@@ -144,7 +144,8 @@ ProgramRun RunProgram(const std::filesystem::path& program,
   // Detached: its streams are the files above, so it needs no console, and Wine's console host,
   // started for every console program otherwise, can hang its start when many start at once.
   const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        DETACHED_PROCESS, nullptr, nullptr, &startup, &process);
+                                        options.ownConsole ? CREATE_NEW_CONSOLE : DETACHED_PROCESS,
+                                        nullptr, nullptr, &startup, &process);
   ::CloseHandle(input);
   if (output != out.Handle() && output != nullptr) {
     ::CloseHandle(output);

@@ -30,6 +30,8 @@ struct RunOptions {
   bool standardOutputClosed = false;
   // Standard output into a pipe whose reading end is closed already, as a reader's that has gone.
   bool standardOutputUnread = false;
+  // Windows: a console of its own, as a program started from Explorer gets; none otherwise.
+  bool ownConsole = false;
   // POSIX: standard error closed, as by 2>&-.
   bool standardErrorClosed = false;
   // POSIX: a limit on the size of any file the program writes, as by prlimit --fsize; 0 for none.

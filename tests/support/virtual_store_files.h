@@ -34,4 +34,11 @@ class GameFolder {
 // Makes path read-only, as Windows keeps a file that only administrators may change.
 void MakeReadOnly(const std::filesystem::path& path);
 
+// path with every part that has an 8.3 short name given by it (C:\PROGRA~2\TANKGA~1\...).
+[[nodiscard]] std::filesystem::path ShortNames(const std::filesystem::path& path);
+
+// The same file reached through another drive letter: Wine's Z:, which is the Unix root and so
+// reaches drive_c as well, or on Windows a drive letter made for the folder as subst makes one.
+[[nodiscard]] std::filesystem::path ThroughAnotherDrive(const std::filesystem::path& path);
+
 }  // namespace test_support

@@ -44,8 +44,15 @@ std::string Reason(DWORD error) {
   return platform::SystemErrorText(error);
 }
 
-[[noreturn]] void ThrowError(DWORD error, const std::filesystem::path& path) {
-  throw FileError(CodeForError(error), path, Reason(error));
+// The file opened, and the name it was opened by: the same, or the copy the game reads in its
+// place, which reports then say it is.
+struct FileNames {
+  std::filesystem::path opened;
+  std::filesystem::path named;
+};
+
+[[noreturn]] void ThrowError(DWORD error, const FileNames& file) {
+  throw FileError(CodeForError(error), file.opened, file.named, Reason(error));
 }
 
 bool HasAttribute(const std::filesystem::path& path, DWORD attribute) {
@@ -106,8 +113,7 @@ DWORD Chunk(std::size_t remaining) {
 
 class WindowsRecordFile final : public RecordFile {
  public:
-  WindowsRecordFile(HANDLE handle, std::filesystem::path path)
-      : m_handle(handle), m_path(std::move(path)) {}
+  WindowsRecordFile(HANDLE handle, FileNames names) : m_handle(handle), m_names(std::move(names)) {}
   WindowsRecordFile(const WindowsRecordFile&) = delete;
   WindowsRecordFile& operator=(const WindowsRecordFile&) = delete;
   ~WindowsRecordFile() override {
@@ -117,7 +123,7 @@ class WindowsRecordFile final : public RecordFile {
   }
 
   [[nodiscard]] std::filesystem::path OpenedPath(const std::filesystem::path&) const override {
-    return m_path;
+    return m_names.opened;
   }
 
   std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
@@ -130,7 +136,7 @@ class WindowsRecordFile final : public RecordFile {
         if (error == ERROR_HANDLE_EOF) {
           break;
         }
-        ThrowError(error, m_path);
+        ThrowError(error, m_names);
       }
       if (got == 0) {
         break;
@@ -146,10 +152,11 @@ class WindowsRecordFile final : public RecordFile {
       OVERLAPPED at = At(offset + done);
       DWORD put = 0;
       if (::WriteFile(m_handle, bytes.data() + done, Chunk(bytes.size() - done), &put, &at) == 0) {
-        ThrowError(::GetLastError(), m_path);
+        ThrowError(::GetLastError(), m_names);
       }
       if (put == 0) {
-        throw FileError(ErrorCode::DeviceIoError, m_path, "the system wrote nothing");
+        throw FileError(ErrorCode::DeviceIoError, m_names.opened, m_names.named,
+                        "the system wrote nothing");
       }
       done += put;
     }
@@ -157,7 +164,7 @@ class WindowsRecordFile final : public RecordFile {
 
   void Flush() override {
     if (::FlushFileBuffers(m_handle) == 0) {
-      ThrowError(::GetLastError(), m_path);
+      ThrowError(::GetLastError(), m_names);
     }
   }
 
@@ -171,14 +178,14 @@ class WindowsRecordFile final : public RecordFile {
       m_locked = false;
     }
     if (::CloseHandle(handle) == 0) {
-      ThrowError(::GetLastError(), m_path);
+      ThrowError(::GetLastError(), m_names);
     }
   }
 
   std::uint64_t Length() override {
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(m_handle, &size) == 0) {
-      ThrowError(::GetLastError(), m_path);
+      ThrowError(::GetLastError(), m_names);
     }
     return static_cast<std::uint64_t>(size.QuadPart);
   }
@@ -188,7 +195,7 @@ class WindowsRecordFile final : public RecordFile {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
     if (::SetFileInformationByHandle(m_handle, FileEndOfFileInfo, &end, sizeof(end)) == 0) {
-      ThrowError(::GetLastError(), m_path);
+      ThrowError(::GetLastError(), m_names);
     }
   }
 
@@ -210,11 +217,11 @@ class WindowsRecordFile final : public RecordFile {
     if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
       return true;  // a file system without locks: nothing to take turns by
     }
-    ThrowError(error, m_path);
+    ThrowError(error, m_names);
   }
 
   HANDLE m_handle;
-  std::filesystem::path m_path;
+  FileNames m_names;
   bool m_locked = false;
 };
 
@@ -222,6 +229,10 @@ class WindowsRecordFile final : public RecordFile {
 
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, OpenMode mode) {
   const FileInUse inUse = FileTheGameReads(named);
+  if (inUse.device) {
+    throw FileError(ErrorCode::DeviceIoError, named, "Not a regular file");
+  }
+  const FileNames names{inUse.path, named};
   const std::filesystem::path& path = inUse.path;
   const OpenRules rules = RulesOf(mode);
   const auto throwRefusal = [&](DWORD error) {
@@ -234,16 +245,16 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, O
     }
     if (error == ERROR_ACCESS_DENIED && rules.writes &&
         HasAttribute(path, FILE_ATTRIBUTE_READONLY)) {
-      throw FileError(CodeForError(error), path, kReadOnlyForThisUser);
+      throw FileError(CodeForError(error), path, named, kReadOnlyForThisUser);
     }
-    ThrowError(error, path);
+    ThrowError(error, names);
   };
   // OPEN_ALWAYS creates a missing file empty and never truncates an existing one.
   HANDLE asking = OpenToAsk(path, rules.creates ? OPEN_ALWAYS : OPEN_EXISTING);
   DWORD error = asking == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
   // Windows refuses a folder as access denied; it is no file to edit at all.
   if (error == ERROR_ACCESS_DENIED && HasAttribute(path, FILE_ATTRIBUTE_DIRECTORY)) {
-    throw FileError(ErrorCode::NotAFile, path, kIsAFolder);
+    throw FileError(ErrorCode::NotAFile, path, named, kIsAFolder);
   }
   if (asking == INVALID_HANDLE_VALUE && rules.fallsBackToReadOnly && error == ERROR_ACCESS_DENIED) {
     // Read-only access creates nothing, so a missing file in a read-only folder is not found.
@@ -255,7 +266,7 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, O
   }
   const OwnedHandle what(asking);
   if (!IsRegularFile(what.Get())) {
-    throw FileError(ErrorCode::DeviceIoError, path, "Not a regular file");
+    throw FileError(ErrorCode::DeviceIoError, path, named, "Not a regular file");
   }
   // The very file asked about, for data; nothing put at the path since can take its place.
   HANDLE handle = ::ReOpenFile(
@@ -268,7 +279,7 @@ std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& named, O
   if (handle == INVALID_HANDLE_VALUE) {
     throwRefusal(error);
   }
-  return std::make_unique<WindowsRecordFile>(handle, path);
+  return std::make_unique<WindowsRecordFile>(handle, names);
 }
 
 }  // namespace settings_file

@@ -7,7 +7,11 @@
 #include <shlobj.h>
 
 #include <array>
-#include <system_error>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/windows/system_dlls.h"
 
@@ -17,26 +21,73 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SameName(const fs::path& a, const fs::path& b) {
-  const std::wstring& x = a.native();
-  const std::wstring& y = b.native();
-  return ::CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
-                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+// What a folder is, whatever name reaches it: its volume and its file ID there.
+struct FolderIdentity {
+  DWORD volume;
+  DWORD indexHigh;
+  DWORD indexLow;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
+// Nothing where no folder is reached by that name.
+std::optional<FolderIdentity> IdentityOf(const fs::path& folder) {
+  // Backup semantics are what opens a folder at all; attributes only are asked for.
+  const HANDLE handle = ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+  ::CloseHandle(handle);
+  if (!known || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return std::nullopt;
+  }
+  return FolderIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                        information.nFileIndexLow};
 }
 
-// Whether path lies below folder, in it or in a folder of it.
-bool LiesBelow(const fs::path& path, const fs::path& folder) {
-  auto inPath = path.begin();
-  for (const fs::path& part : folder.lexically_normal()) {
-    if (part.empty()) {
-      continue;  // a trailing separator
+// A system call that fills a buffer and gives the length it needs when that is too short.
+template <typename Call>
+fs::path Filled(const fs::path& path, Call call) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 3; ++tries) {
+    const DWORD length = call(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      return path;
     }
-    if (inPath == path.end() || !SameName(*inPath, part)) {
-      return false;
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
     }
-    ++inPath;
+    buffer.resize(length);
   }
-  return inPath != path.end();
+  return path;
+}
+
+// Windows' own reading of the name: the current folder's and drive's put in, . and .. taken out,
+// / made \, a trailing dot or space dropped; the name itself where that fails.
+fs::path FullPath(const fs::path& path) {
+  return Filled(path, [](const wchar_t* name, wchar_t* buffer, DWORD size) {
+    return ::GetFullPathNameW(name, size, buffer, nullptr);
+  });
+}
+
+// Every short name in an existing path made long.
+fs::path LongPath(const fs::path& path) {
+  return Filled(path, [](const wchar_t* name, wchar_t* buffer, DWORD size) {
+    return ::GetLongPathNameW(name, buffer, size);
+  });
+}
+
+// A full path in the system's device space, \\.\CON say, rather than a file's: the console's
+// names, NUL, COM1 and the like become one wherever they stand.
+bool IsDevice(const fs::path& full) {
+  const std::wstring& name = full.native();
+  constexpr std::wstring_view kDevices = L"\\\\.\\";
+  return name.size() > kDevices.size() && name.starts_with(kDevices) &&
+         name.find_first_of(L"\\/", kDevices.size()) == std::wstring::npos;
 }
 
 // SHGetKnownFolderPath's answer; shell32 is loaded only when a file is opened, not at start-up.
@@ -76,27 +127,50 @@ std::optional<fs::path> VirtualStoreCopyName(const fs::path& path,
   if (virtualized.localAppData.empty()) {
     return std::nullopt;
   }
-  const fs::path normal = path.lexically_normal();
-  for (const fs::path& folder : virtualized.folders) {
-    if (LiesBelow(normal, folder)) {
-      return virtualized.localAppData / L"VirtualStore" / normal.relative_path();
+  // The longest existing folder of the path is compared; what lies below it is named as given.
+  const fs::path full = FullPath(path);
+  fs::path folder = full.parent_path();
+  fs::path below = full.filename();
+  while (!IdentityOf(folder).has_value()) {
+    if (folder.parent_path() == folder || !folder.has_relative_path()) {
+      return std::nullopt;
+    }
+    below = folder.filename() / below;
+    folder = folder.parent_path();
+  }
+  std::vector<std::pair<const fs::path*, FolderIdentity>> known;
+  for (const fs::path& candidate : virtualized.folders) {
+    if (const std::optional<FolderIdentity> identity = IdentityOf(candidate)) {
+      known.emplace_back(&candidate, *identity);
     }
   }
-  return std::nullopt;
+  for (fs::path above = LongPath(folder);; above = above.parent_path()) {
+    const std::optional<FolderIdentity> identity = IdentityOf(above);
+    for (const auto& [name, knownIdentity] : known) {
+      if (identity == knownIdentity) {
+        return virtualized.localAppData / L"VirtualStore" / name->relative_path() / below;
+      }
+    }
+    if (above.parent_path() == above || !above.has_relative_path()) {
+      return std::nullopt;
+    }
+    below = above.filename() / below;
+  }
 }
 
 FileInUse FileTheGameReads(const fs::path& named) {
   static const VirtualizedFolders virtualized = SystemVirtualizedFolders();
-  std::error_code failed;
-  const fs::path full = fs::absolute(named, failed);
-  const std::optional<fs::path> copy = VirtualStoreCopyName(failed ? named : full, virtualized);
+  if (IsDevice(FullPath(named))) {
+    return {named, false, true};
+  }
+  const std::optional<fs::path> copy = VirtualStoreCopyName(named, virtualized);
   if (!copy.has_value()) {
-    return {named, false};
+    return {named, false, false};
   }
   if (::GetFileAttributesW(copy->c_str()) != INVALID_FILE_ATTRIBUTES) {
-    return {*copy, false};
+    return {*copy, false, false};
   }
-  return {named, true};
+  return {named, true, false};
 }
 
 }  // namespace settings_file
