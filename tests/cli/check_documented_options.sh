@@ -5,7 +5,7 @@
 set -euo pipefail
 program=$1
 page=$2
-taken=(-h --help --version --json)
+taken=(-h --help --version --json --force)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
