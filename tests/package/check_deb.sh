@@ -26,8 +26,12 @@ usr/share/icons/hicolor/32x32/apps/settings-ini-editor.png
 usr/share/icons/hicolor/64x64/apps/settings-ini-editor.png
 usr/share/man/man1/settings-ini-editor.1.gz
 usr/share/man/man1/settings-ini.1.gz
-usr/share/metainfo/io.github.settings_ini_editor.SettingsIniEditor.metainfo.xml
+usr/share/metainfo/settings-ini-editor.metainfo.xml
 LIST
+  # Where lintian validates the AppStream metadata (debian/rules).
+  if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' dpkg)" ge 1.22; then
+    echo usr/share/lintian/overrides/settings-ini-editor
+  fi
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's file list is not as expected"
 
@@ -82,9 +86,16 @@ man_says settings-ini "show, read and change the values" "Settings.ini Editor $v
   main-timer-interval current-level max-tanks tanks-to-destroy form4-timer-interval \
   "EXIT STATUS" EXAMPLES "settings-ini set b.ini"
 desktop-file-validate "$work/root/usr/share/applications/settings-ini-editor.desktop"
-appstreamcli validate --no-net \
-  "$work/root/usr/share/metainfo/io.github.settings_ini_editor.SettingsIniEditor.metainfo.xml"
-grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/"*.metainfo.xml ||
+# The program has no web site: the metadata names no address, and appstreamcli may warn only that
+# it names no home page and that its id, the .desktop entry's name, is not in reverse-DNS form.
+metainfo=$work/root/usr/share/metainfo/settings-ini-editor.metainfo.xml
+! grep -n -E '(https?|ftp)://' "$metainfo" || fail "the metainfo names an address"
+report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || true
+grep -q 'Validation' <<<"$report" || fail "appstreamcli did not validate the metainfo: $report"
+unexpected=$(grep -E '^[EW]: ' <<<"$report" |
+  grep -v -E '^W: [^ ]+: (cid-desktopapp-is-not-rdns|url-homepage-missing)( |$)' || true)
+[ -z "$unexpected" ] || fail "appstreamcli reports: $unexpected"
+grep -q "<release version=\"$version\"" "$metainfo" ||
   fail "the metainfo does not carry version $version"
 
 # A real X server: the offscreen platform would not show that the binary reaches a display.

@@ -12,6 +12,7 @@ programs=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=wine_session.sh
 source "$here/wine_session.sh"
+needs xdotool
 
 cc=x86_64-w64-mingw32-gcc
 "$cc" -shared -O2 -Wall -Wextra -Werror -o "$work/uxtheme.dll" "$here/planted_dll.c"

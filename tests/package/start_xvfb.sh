@@ -6,6 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/patience.sh"
 
 start_xvfb() {
   local log=$1 screen=${2:-1024x768x24} display= display_fd
+  needs Xvfb
   exec {display_fd}<> <(:)
   # -noreset: by default an X server starts afresh when its last client leaves, and a client that
   # connects meanwhile (the next program of a check, Wine's next process) is turned away.

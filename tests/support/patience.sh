@@ -3,6 +3,20 @@
 # twenty Wine prefixes made at once on two cores take minutes.
 patience_seconds=300
 
+# needs TOOL...
+# Stops the script at once, naming each tool that is not installed: a wait on what a missing tool
+# would show (a window xdotool finds, an X server's display) would otherwise run out the patience.
+# Run inside $(...), it ends that subshell, so the caller's own failure follows at once.
+needs() {
+  local tool missing=()
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "FAIL: not installed: ${missing[*]} (scripts/deps installs what the tests use)" >&2
+  exit 1
+}
+
 # wait_until [--while PID] COMMAND...
 # Runs COMMAND every tenth of a second until it succeeds. Fails (status 1) once the patience is
 # spent, or at once when the process PID has ended without the command succeeding. A command
@@ -35,6 +49,7 @@ visible_window() {
 # the patience is spent, or when the process PID, if given, has ended first.
 wait_for_window() {
   local pattern=$1 pid=${2:-}
+  needs xdotool
   wait_until ${pid:+--while "$pid"} visible_window "$pattern"
 }
 

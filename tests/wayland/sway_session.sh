@@ -9,6 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/patience.sh"
 start_sway() {
   local folder=$1
   local runtime=$folder/runtime as_owner=()
+  needs sway
   mkdir -p "$folder"
   rm -rf "$runtime"
   mkdir -m 0700 "$runtime"

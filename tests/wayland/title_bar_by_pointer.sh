@@ -20,6 +20,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 source "$here/../package/start_xvfb.sh"
 # shellcheck source=weston_session.sh
 source "$here/weston_session.sh"
+needs xdotool
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/settings-ini-editor-pointer.XXXXXX")
 chmod 0755 "$work"

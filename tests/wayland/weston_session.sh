@@ -12,6 +12,7 @@ start_weston() {
   local folder=$1
   shift
   local runtime=$folder/runtime socket=wayland-0 as_owner=()
+  needs weston
   mkdir -p "$folder"
   rm -rf "$runtime"
   mkdir -m 0700 "$runtime"
