@@ -17,6 +17,7 @@
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
 #include "support/program_run.h"
+#include "support/record_bytes.h"
 #include "support/row_name.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
@@ -36,6 +37,7 @@ using test_support::ProgramRun;
 using test_support::ReadBytes;
 using test_support::RunOptions;
 using test_support::TempFolder;
+using test_support::WithRecord;
 using test_support::WriteBytes;
 
 // settings-ini as built beside these tests.
@@ -46,15 +48,6 @@ const Bytes kFile{0xEE, 0xEE, 1, 0, 20, 0, 0xEE, 0xEE, 5, 0, 10, 0, 2, 0, 0xEE, 
 const std::string kShown =
     "main-timer-interval=1\ncurrent-level=20\nmax-tanks=5\ntanks-to-destroy=10\n"
     "form4-timer-interval=2\n";
-// kFile with one record's two bytes replaced.
-Bytes WithRecord(Bytes bytes, int record, std::uint16_t value) {
-  const auto at = static_cast<std::size_t>(record - 1) * 2;
-  bytes.resize(std::max(bytes.size(), at + 2), 0);
-  bytes[at] = static_cast<std::uint8_t>(value & 0xFFU);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8U);
-  return bytes;
-}
-
 // "{file}" in text stands for the file's path as the program reads and reports it.
 std::string WithPath(std::string text, const std::string& path) {
   for (std::size_t at = text.find("{file}"); at != std::string::npos;

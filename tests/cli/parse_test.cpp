@@ -16,6 +16,7 @@
 #include "settings_file/record_rules.h"
 #include "settings_file/records.h"
 #include "support/lock_holders.h"
+#include "support/row_name.h"
 #include "support/temp_folder.h"
 #include "usage_text.h"
 
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"ShowOneArgumentTooMany",
                  {"show", "{file}", "show"},
                  UsageError{"unexpected argument 'show'"}}),
-    [](const ::testing::TestParamInfo<ParseRow>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 #ifdef _WIN32
 // As every Windows program is asked for its help, wherever it stands before "--".
