@@ -18,14 +18,9 @@ using settings_file::SettingsValues;
 using settings_file::WriteSettings;
 using test_support::Bytes;
 using test_support::ReadBytes;
-using test_support::TempFolder;
 using test_support::WriteBytes;
 
-class SettingsFileTest : public ::testing::Test {
- protected:
-  TempFolder folder;
-  std::filesystem::path file = folder / "settings.ini";
-};
+class SettingsFileTest : public ::testing::Test, protected test_support::SettingsFolder {};
 
 TEST_F(SettingsFileTest, WriteChangesOnlyTheFiveRecordsOfATwentyByteFile) {
   WriteBytes(file, Bytes(20, 0xAA));

@@ -46,7 +46,6 @@ using settings_file::RecordValue;
 using test_support::Bytes;
 using MemoryFile = test_support::MemoryRecordFile;
 using test_support::ReadBytes;
-using test_support::TempFolder;
 using test_support::WriteBytes;
 
 const std::vector<RecordValue> kAllFive{
@@ -315,12 +314,10 @@ TEST(WholeWriteTest, TheProgramWaitsFiveSecondsForALock) {
   EXPECT_EQ(settings_file::LockPatience(), std::chrono::seconds(5));
 }
 
-class RealLockTest : public ::testing::Test {
+class RealLockTest : public ::testing::Test, protected test_support::SettingsFolder {
  protected:
   const test_support::ScopedLockPatience shortPatience{test_support::kShortLockPatience};
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-  void SetUp() override { WriteBytes(file, Bytes(20, 0xEE)); }
+  RealLockTest() : SettingsFolder(Bytes(20, 0xEE)) {}
 };
 
 TEST_F(RealLockTest, AnotherOpenHoldingTheLockMakesAWriteBusyUntilItCloses) {
@@ -553,11 +550,8 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
 
-class SignalBetweenWritesTest : public ::testing::TestWithParam<SignalCase> {
- protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-};
+class SignalBetweenWritesTest : public ::testing::TestWithParam<SignalCase>,
+                                protected test_support::SettingsFolder {};
 
 TEST_P(SignalBetweenWritesTest, WaitsUntilEveryRecordIsWrittenThenTakesItsCourse) {
   const SignalCase& row = GetParam();
@@ -596,29 +590,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The bytes written through to the disk before a signal that came meanwhile ends the writer.
 TEST(SignalDuringFlushTest, WaitsUntilTheBytesAreFlushedThenTakesItsCourse) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, Bytes(20, 0xEE));
+  const test_support::SettingsFolder game(Bytes(20, 0xEE));
   const Sockets sockets;
-  const pid_t writer = StartWriter(file, kAllFive, sockets.Child(), TellingFile::kPauseBeforeFlush);
+  const pid_t writer =
+      StartWriter(game.file, kAllFive, sockets.Child(), TellingFile::kPauseBeforeFlush);
   ASSERT_GT(writer, 0);
   ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its flush";
   ASSERT_EQ(::kill(writer, SIGTERM), 0);
   Send(sockets.Parent());
   EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its flush";
   EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
-  EXPECT_EQ(ReadBytes(file), AllFiveIn(Bytes(20, 0xEE)));
+  EXPECT_EQ(ReadBytes(game.file), AllFiveIn(Bytes(20, 0xEE)));
 }
 
 // Readers that start while a write is midway, after which write.
-class ReadDuringWriteTest : public ::testing::TestWithParam<int> {};
+class ReadDuringWriteTest : public ::testing::TestWithParam<int>,
+                            protected test_support::SettingsFolder {
+ protected:
+  ReadDuringWriteTest() : SettingsFolder(Bytes(20, 0xEE)) {}
+};
 
 TEST_P(ReadDuringWriteTest, EveryReaderWaitsAndSeesTheWholeWrite) {
   constexpr int kReaders = 5;
   const test_support::ScopedLockPatience patience(kBound);
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, Bytes(20, 0xEE));
   const Sockets writing;
   const pid_t writer = StartWriter(file, kAllFive, writing.Child(), GetParam());
   ASSERT_GT(writer, 0);
@@ -627,7 +621,7 @@ TEST_P(ReadDuringWriteTest, EveryReaderWaitsAndSeesTheWholeWrite) {
   std::vector<std::future<settings_file::SettingsValues>> readers;
   for (int i = 0; i < kReaders; ++i) {
     const int socket = told.emplace_back(std::make_unique<Sockets>())->Child();
-    readers.push_back(std::async(std::launch::async, [&file, socket] {
+    readers.push_back(std::async(std::launch::async, [this, socket] {
       return settings_file::ReadSettings(
           file, settings_file::OpenMode::ReadExisting,
           [socket](const fs::path& path, settings_file::OpenMode mode) {
@@ -651,11 +645,9 @@ INSTANTIATE_TEST_SUITE_P(Moments, ReadDuringWriteTest, ::testing::Values(1, 2, 3
                          [](const auto& row) { return "AfterWrite" + std::to_string(row.param); });
 
 TEST(TakingTurnsTest, ASecondWriterWaitsForTheFirstToFinishAllItsRecords) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, Bytes(20, 0xEE));
+  const test_support::SettingsFolder game(Bytes(20, 0xEE));
   const Sockets first;
-  const pid_t firstWriter = StartWriter(file, kAllFive, first.Child(), 1);
+  const pid_t firstWriter = StartWriter(game.file, kAllFive, first.Child(), 1);
   ASSERT_GT(firstWriter, 0);
   ASSERT_TRUE(ByteCame(first.Parent())) << "the first writer never reached its first write";
   std::vector<RecordValue> others;
@@ -663,14 +655,14 @@ TEST(TakingTurnsTest, ASecondWriterWaitsForTheFirstToFinishAllItsRecords) {
     others.push_back({record.record, static_cast<std::int16_t>(-record.value)});
   }
   const Sockets second;
-  const pid_t secondWriter = StartWriter(file, others, second.Child(), 0);
+  const pid_t secondWriter = StartWriter(game.file, others, second.Child(), 0);
   ASSERT_GT(secondWriter, 0);
   // The second must wait for the lock while the first is midway; had it written, it would end.
   EXPECT_TRUE(ByteCame(second.Parent())) << "the second writer did not wait its turn";
   Send(first.Parent());
   EXPECT_EQ(EndOf(firstWriter), 0);
   EXPECT_EQ(EndOf(secondWriter), 0);
-  EXPECT_EQ(ReadBytes(file), test_support::WithRecords(Bytes(20, 0xEE), others));
+  EXPECT_EQ(ReadBytes(game.file), test_support::WithRecords(Bytes(20, 0xEE), others));
 }
 #endif
 
