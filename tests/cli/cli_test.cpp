@@ -17,6 +17,7 @@
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
 #include "support/program_run.h"
+#include "support/record_bytes.h"
 #include "support/row_name.h"
 #include "support/temp_folder.h"
 #ifdef _WIN32
@@ -36,6 +37,7 @@ using test_support::ProgramRun;
 using test_support::ReadBytes;
 using test_support::RunOptions;
 using test_support::TempFolder;
+using test_support::WithRecord;
 using test_support::WriteBytes;
 
 // settings-ini as built beside these tests.
@@ -46,15 +48,6 @@ const Bytes kFile{0xEE, 0xEE, 1, 0, 20, 0, 0xEE, 0xEE, 5, 0, 10, 0, 2, 0, 0xEE, 
 const std::string kShown =
     "main-timer-interval=1\ncurrent-level=20\nmax-tanks=5\ntanks-to-destroy=10\n"
     "form4-timer-interval=2\n";
-// kFile with one record's two bytes replaced.
-Bytes WithRecord(Bytes bytes, int record, std::uint16_t value) {
-  const auto at = static_cast<std::size_t>(record - 1) * 2;
-  bytes.resize(std::max(bytes.size(), at + 2), 0);
-  bytes[at] = static_cast<std::uint8_t>(value & 0xFFU);
-  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8U);
-  return bytes;
-}
-
 // "{file}" in text stands for the file's path as the program reads and reports it.
 std::string WithPath(std::string text, const std::string& path) {
   for (std::size_t at = text.find("{file}"); at != std::string::npos;
@@ -111,11 +104,7 @@ struct Row {
 // Test listings name a row, not its bytes.
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-class CommandTest : public ::testing::TestWithParam<Row> {
- protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-};
+class CommandTest : public ::testing::TestWithParam<Row>, protected test_support::SettingsFolder {};
 
 TEST_P(CommandTest, ExitsPrintsAndLeavesTheFileAsTheRowSays) {
   const Row& row = GetParam();
@@ -334,11 +323,9 @@ struct NameRow {
 
 void PrintTo(const NameRow& row, std::ostream* os) { *os << row.name; }
 
-class NameTest : public ::testing::TestWithParam<NameRow> {
+class NameTest : public ::testing::TestWithParam<NameRow>, protected test_support::SettingsFolder {
  protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-  void SetUp() override { WriteBytes(file, kFile); }
+  NameTest() : SettingsFolder(kFile) {}
 };
 
 TEST_P(NameTest, GetsAndSetsItsOwnRecord) {
@@ -378,11 +365,8 @@ struct NumberRow {
 
 void PrintTo(const NumberRow& row, std::ostream* os) { *os << row.name; }
 
-class NumberTest : public ::testing::TestWithParam<NumberRow> {
- protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-};
+class NumberTest : public ::testing::TestWithParam<NumberRow>,
+                   protected test_support::SettingsFolder {};
 
 TEST_P(NumberTest, SetReadsTheTextAsTheEditorReadsABox) {
   WriteBytes(file, kFile);
@@ -399,9 +383,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, NumberTest,
                          test_support::RowName());
 
 TEST(CopyTest, ShowsOutputHandedToSetCopiesThePreset) {
-  TempFolder folder;
-  const fs::path from = folder / "preset.ini";
-  const fs::path to = folder / "settings.ini";
+  const test_support::SettingsFolder game;
+  const fs::path from = game.folder / "preset.ini";
+  const fs::path& to = game.file;
   WriteBytes(from, WithRecord(kFile, 6, 0x8001));
   const Bytes target(20, 0x77);
   WriteBytes(to, target);
@@ -451,8 +435,8 @@ TEST(FolderTest, AFolderRemovedIsPathNotFoundAndNothingIsMade) {
 }
 
 TEST(FolderTest, AFolderInPlaceOfTheFileSaysSo) {
-  TempFolder folder;
-  const fs::path named = folder / "settings.ini";
+  const test_support::SettingsFolder game;
+  const fs::path& named = game.file;
   fs::create_directory(named);
   const std::string path = settings_file::PathText(named);
   for (const std::vector<std::string>& arguments :
@@ -471,11 +455,8 @@ struct MinusRow {
 };
 void PrintTo(const MinusRow& row, std::ostream* os) { *os << row.name; }
 
-class TypographicMinusTest : public ::testing::TestWithParam<MinusRow> {
- protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-};
+class TypographicMinusTest : public ::testing::TestWithParam<MinusRow>,
+                             protected test_support::SettingsFolder {};
 
 TEST_P(TypographicMinusTest, IsRefusedWithAWordOnTheMinusKey) {
   WriteBytes(file, kFile);
@@ -497,31 +478,25 @@ INSTANTIATE_TEST_SUITE_P(Minuses, TypographicMinusTest,
                          test_support::RowName());
 
 TEST(LargeFileTest, A1GiBSparseFileIsReadAndSetInPlace) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, kFile);
+  const test_support::SettingsFolder game(kFile);
   constexpr std::uintmax_t kSize = std::uintmax_t{1} << 30U;
-  fs::resize_file(file, kSize);
-  const std::string path = settings_file::PathText(file);
+  fs::resize_file(game.file, kSize);
+  const std::string path = settings_file::PathText(game.file);
   EXPECT_EQ(SettingsIni::Run({"show", path}).out, kShown);
-  EXPECT_EQ(fs::file_size(file), kSize);
+  EXPECT_EQ(fs::file_size(game.file), kSize);
   const ProgramRun set = SettingsIni::Run({"set", path, "SMT=-1"});
   EXPECT_EQ(set.status, 0) << set.err;
-  EXPECT_EQ(fs::file_size(file), kSize);
-  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(fs::file_size(game.file), kSize);
+  std::ifstream in(game.file, std::ios::binary);
   Bytes start(kFile.size());
   in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
   EXPECT_EQ(start, WithRecord(kFile, 6, 0xFFFF));
 }
 
-class ReadOnlyTest : public ::testing::Test {
+class ReadOnlyTest : public ::testing::Test, protected test_support::SettingsFolder {
  protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-  void SetUp() override {
-    WriteBytes(file, kFile);
-    test_support::MakeFileReadOnly(file);
-  }
+  ReadOnlyTest() : SettingsFolder(kFile) {}
+  void SetUp() override { test_support::MakeFileReadOnly(file); }
 };
 
 TEST_F(ReadOnlyTest, ShowsButRefusesASetAndKeepsTheBytes) {
@@ -670,14 +645,6 @@ INSTANTIATE_TEST_SUITE_P(Names, ConsoleTest,
                          test_support::RowName());
 #endif
 
-// Records 2, 3, 5, 6 and 7 of kFile set to value, as one run of settings-ini does.
-Bytes AllFiveSetTo(Bytes bytes, std::uint16_t value) {
-  for (const int record : {2, 3, 5, 6, 7}) {
-    bytes = WithRecord(bytes, record, value);
-  }
-  return bytes;
-}
-
 TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
 #ifdef _WIN32
   constexpr int kCopies = 10;
@@ -686,11 +653,10 @@ TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
   constexpr int kCopies = 50;
   constexpr int kRounds = 10;
 #endif
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  const std::string path = settings_file::PathText(file);
+  const test_support::SettingsFolder game;
+  const std::string path = settings_file::PathText(game.file);
   for (int round = 0; round < kRounds; ++round) {
-    WriteBytes(file, kFile);
+    WriteBytes(game.file, kFile);
     std::vector<std::vector<std::string>> runs;
     for (int copy = 1; copy <= kCopies; ++copy) {
       const std::string value = std::to_string(copy);
@@ -699,9 +665,10 @@ TEST(TakingTurnsTest, CopiesRunAtOnceNeverLeaveValuesFromDifferentRuns) {
     }
     const std::vector<int> statuses = test_support::RunAtOnce(SettingsIniProgram(), runs);
     EXPECT_EQ(statuses, std::vector<int>(kCopies, 0)) << "round " << round;
-    const Bytes after = ReadBytes(file);
+    const Bytes after = ReadBytes(game.file);
     ASSERT_EQ(after.size(), kFile.size());
-    EXPECT_EQ(after, AllFiveSetTo(kFile, after[2])) << "round " << round << " mixed two runs";
+    EXPECT_EQ(after, test_support::WithEveryBox(kFile, after[2]))
+        << "round " << round << " mixed two runs";
   }
 }
 
@@ -721,11 +688,11 @@ TEST(CleanReportTest, APathWithControlAndInvisibleCharactersAndBytesNotUtf8IsSho
 
 // settings-ini set, show and get on a device, named or through a link where the file was; every
 // kind of device and mode is in the settings file's own tests.
-class DeviceTest : public ::testing::TestWithParam<const char*> {};
+class DeviceTest : public ::testing::TestWithParam<const char*>,
+                   protected test_support::SettingsFolder {};
 
 TEST_P(DeviceTest, IsRefusedBeforeAByteIsReadOrWritten) {
-  TempFolder folder;
-  const fs::path link = folder / "settings.ini";
+  const fs::path& link = file;
   fs::create_symlink(GetParam(), link);
   for (const std::string& path : {std::string(GetParam()), settings_file::PathText(link)}) {
     for (const std::vector<std::string>& arguments :
@@ -751,12 +718,11 @@ struct LimitRow {
 
 void PrintTo(const LimitRow& row, std::ostream* os) { *os << row.name; }
 
-class FileSizeLimitTest : public ::testing::TestWithParam<LimitRow> {};
+class FileSizeLimitTest : public ::testing::TestWithParam<LimitRow>,
+                          protected test_support::SettingsFolder {};
 
 TEST_P(FileSizeLimitTest, RefusesTheSetWhichLeavesTheFileAsItWas) {
   const LimitRow& row = GetParam();
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
   const Bytes eight{1, 2, 3, 4, 5, 6, 7, 8};
   WriteBytes(file, eight);
   RunOptions limited;
@@ -821,11 +787,8 @@ struct UnwrittenRow {
 
 void PrintTo(const UnwrittenRow& row, std::ostream* os) { *os << row.name; }
 
-class UnwrittenResultsTest : public ::testing::TestWithParam<UnwrittenRow> {
- protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-};
+class UnwrittenResultsTest : public ::testing::TestWithParam<UnwrittenRow>,
+                             protected test_support::SettingsFolder {};
 
 TEST_P(UnwrittenResultsTest, AreAFailureWithTheSystemsReasonAndTouchNoFile) {
   const UnwrittenRow& row = GetParam();
@@ -858,14 +821,12 @@ INSTANTIATE_TEST_SUITE_P(Outputs, UnwrittenResultsTest, ::testing::ValuesIn(Unwr
                          test_support::RowName());
 
 TEST(ClosedOutputTest, ASetHasNoResultsToLoseAndWritesOnlyTheFile) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, kFile);
-  const ProgramRun run =
-      SettingsIni::Run({"set", settings_file::PathText(file), "SN=7"}, OptionsFor(Output::Closed));
+  const test_support::SettingsFolder game(kFile);
+  const ProgramRun run = SettingsIni::Run({"set", settings_file::PathText(game.file), "SN=7"},
+                                          OptionsFor(Output::Closed));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadBytes(file), WithRecord(kFile, 5, 7));
+  EXPECT_EQ(ReadBytes(game.file), WithRecord(kFile, 5, 7));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "settings_file/file_error.h"
+#include "support/record_bytes.h"
 #include "support/temp_folder.h"
 
 // These replace the global operators, so free does release what new took from malloc; GCC,
@@ -63,32 +64,27 @@ namespace {
 using test_support::Bytes;
 
 TEST(OutOfMemoryTest, ASetThatRunsOutAtAnyAllocationEndsInOneReportAndLeavesTheFileWhole) {
-  const test_support::TempFolder folder;
-  const auto file = folder / "settings.ini";
+  const test_support::SettingsFolder game;
   const Bytes before(20, 0xEE);
-  Bytes after = before;
-  for (const std::size_t at : {2U, 4U, 8U, 10U, 12U}) {
-    after[at] = 7;
-    after[at + 1] = 0;
-  }
+  const Bytes after = test_support::WithEveryBox(before, 7);
   const std::vector<std::string> arguments{
-      "set", settings_file::PathText(file), "STI=7", "SCL=7", "SN=7", "SMT=7", "SLI=7"};
+      "set", settings_file::PathText(game.file), "STI=7", "SCL=7", "SN=7", "SMT=7", "SLI=7"};
   long failing = 0;
   for (;; ++failing) {
-    test_support::WriteBytes(file, before);
+    test_support::WriteBytes(game.file, before);
     g_allocationsLeft = failing;
     const cli::Outcome outcome = cli::Run(arguments);
     const bool ranOut = g_allocationsLeft < 0;
     g_allocationsLeft = -1;
     if (!ranOut) {
       EXPECT_EQ(outcome.status, cli::kSuccess) << outcome.err;
-      EXPECT_EQ(test_support::ReadBytes(file), after);
+      EXPECT_EQ(test_support::ReadBytes(game.file), after);
       break;
     }
     EXPECT_EQ(outcome.status, cli::kFailure) << "at allocation " << failing;
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "settings-ini: out of memory\n") << "at allocation " << failing;
-    const Bytes now = test_support::ReadBytes(file);
+    const Bytes now = test_support::ReadBytes(game.file);
     EXPECT_TRUE(now == before || now == after) << "at allocation " << failing;
   }
   EXPECT_GT(failing, 10) << "the command made hardly any allocation";

@@ -16,6 +16,7 @@
 #include "settings_file/record_rules.h"
 #include "settings_file/records.h"
 #include "support/lock_holders.h"
+#include "support/row_name.h"
 #include "support/temp_folder.h"
 #include "usage_text.h"
 
@@ -28,7 +29,6 @@ using cli::UsageError;
 using cli_test::kUsage;
 using cli_test::Usage;
 using test_support::Bytes;
-using test_support::TempFolder;
 
 using Parsed = std::variant<Command, UsageError>;
 
@@ -110,11 +110,11 @@ struct ParseRow {
 
 void PrintTo(const ParseRow& row, std::ostream* os) { *os << row.name; }
 
-class ParseTest : public ::testing::TestWithParam<ParseRow> {
+class ParseTest : public ::testing::TestWithParam<ParseRow>,
+                  protected test_support::SettingsFolder {
  protected:
-  TempFolder folder;
-  std::string path = settings_file::PathText(folder / "settings.ini");
-  void SetUp() override { test_support::WriteBytes(folder / "settings.ini", kFile); }
+  ParseTest() : SettingsFolder(kFile) {}
+  std::string path = settings_file::PathText(file);
 };
 
 TEST_P(ParseTest, GivesTheRowsCommandOrRefusesWithItsReasonAndTouchesNoFile) {
@@ -135,7 +135,7 @@ TEST_P(ParseTest, GivesTheRowsCommandOrRefusesWithItsReasonAndTouchesNoFile) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, Usage(error->reason));
   }
-  EXPECT_EQ(test_support::ReadBytes(folder / "settings.ini"), kFile);
+  EXPECT_EQ(test_support::ReadBytes(file), kFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"ShowOneArgumentTooMany",
                  {"show", "{file}", "show"},
                  UsageError{"unexpected argument 'show'"}}),
-    [](const ::testing::TestParamInfo<ParseRow>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 #ifdef _WIN32
 // As every Windows program is asked for its help, wherever it stands before "--".
@@ -313,12 +313,11 @@ TEST(HelpTest, GoesToStandardOutputWithTheUsageAndEveryName) {
 
 // Who holds the lock while every command runs: another copy of this program writing, or another
 // program over the whole file, as a game under Wine does with LockFile.
-class BusyTest : public ::testing::TestWithParam<bool> {
+class BusyTest : public ::testing::TestWithParam<bool>, protected test_support::SettingsFolder {
  protected:
+  BusyTest() : SettingsFolder(kFile) {}
   const test_support::ScopedLockPatience patience{test_support::kShortLockPatience};
-  TempFolder folder;
-  std::string path = settings_file::PathText(folder / "settings.ini");
-  void SetUp() override { test_support::WriteBytes(folder / "settings.ini", kFile); }
+  std::string path = settings_file::PathText(file);
 };
 
 TEST_P(BusyTest, EveryCommandWaitsThenSaysTheFileIsLockedAndNamesNoCulprit) {
@@ -328,7 +327,7 @@ TEST_P(BusyTest, EveryCommandWaitsThenSaysTheFileIsLockedAndNamesNoCulprit) {
     copy = settings_file::OpenRecordFile(path, settings_file::OpenMode::WriteExisting);
     ASSERT_TRUE(copy->TryLock());
   } else {
-    program = std::make_unique<test_support::WholeFileLock>(folder / "settings.ini");
+    program = std::make_unique<test_support::WholeFileLock>(file);
     ASSERT_TRUE(program->Held());
   }
   for (const std::vector<std::string>& arguments :
@@ -340,7 +339,7 @@ TEST_P(BusyTest, EveryCommandWaitsThenSaysTheFileIsLockedAndNamesNoCulprit) {
                                "\": another program (or another copy of this one) is holding a "
                                "lock on the file\n");
   }
-  EXPECT_EQ(test_support::ReadBytes(folder / "settings.ini"), kFile);
+  EXPECT_EQ(test_support::ReadBytes(file), kFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, BusyTest, ::testing::Bool(), [](const auto& row) {

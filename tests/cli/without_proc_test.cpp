@@ -11,6 +11,7 @@
 #include "settings_file/file_error.h"
 #include "settings_file/record_file.h"
 #include "support/program_run.h"
+#include "support/row_name.h"
 #include "support/swapped_link.h"
 #include "support/temp_folder.h"
 
@@ -125,6 +126,6 @@ TEST_P(WithoutProcTest, AKernelInterfaceIsStillRefused) {
 INSTANTIATE_TEST_SUITE_P(Kernels, WithoutProcTest,
                          ::testing::Values(Kernel{"WithOpenat2", {}},
                                            Kernel{"WithoutOpenat2", {"--no-openat2"}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         test_support::RowName());
 
 }  // namespace

@@ -295,9 +295,7 @@ struct Opening {
 };
 
 TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
-  TempFolder folder;
-  const auto file = folder / "settings.ini";
-  WriteBytes(file, kFirstFile);
+  const test_support::SettingsFolder game(kFirstFile);
   std::vector<Opening> openings;
   ScriptedView view;
   Form1 form(view, view, [&](const std::filesystem::path& path, settings_file::OpenMode mode) {
@@ -305,16 +303,16 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
     return settings_file::OpenRecordFile(path, mode);
   });
   form.Start();
-  view.answers.push_back(file);
+  view.answers.push_back(game.file);
   form.Load();
   view.texts[ControlId::txtSN] = "9";
   form.Save();
   ASSERT_EQ(openings.size(), 2U) << "Save compares and writes through one open";
-  EXPECT_EQ(openings[0].path, file);
+  EXPECT_EQ(openings[0].path, game.file);
   EXPECT_EQ(openings[0].mode, settings_file::OpenMode::ReadOrCreate);
-  EXPECT_EQ(openings[1].path, file);
+  EXPECT_EQ(openings[1].path, game.file);
   EXPECT_EQ(openings[1].mode, settings_file::OpenMode::WriteExisting);
-  EXPECT_EQ(ReadBytes(file)[8], 9);
+  EXPECT_EQ(ReadBytes(game.file)[8], 9);
   EXPECT_TRUE(view.reports.empty());
 }
 

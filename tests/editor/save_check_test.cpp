@@ -11,8 +11,8 @@
 
 #include "editor/form1.h"
 #include "settings_file/file_error.h"
-#include "settings_file/record_rules.h"
 #include "support/program_run.h"
+#include "support/record_bytes.h"
 #include "support/row_name.h"
 #include "support/sample_files.h"
 #include "support/scripted_view.h"
@@ -33,23 +33,16 @@ using test_support::Bytes;
 using test_support::ReadBytes;
 using test_support::ScriptedView;
 using test_support::TempFolder;
+using test_support::WithRecord;
 using test_support::WriteBytes;
 
 const std::vector<std::string> kTypedBoxes{"10", "21", "5", "6", "7"};
 constexpr std::array kBoxes{ControlId::txtSTI, ControlId::txtSCL, ControlId::txtSN,
                             ControlId::txtSMT, ControlId::txtSLI};
 
-Bytes With(Bytes bytes, int record, std::int16_t value) {
-  const auto offset = settings_file::RecordOffset(record);
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes[offset] = static_cast<std::uint8_t>(bits & 0xFFU);
-  bytes[offset + 1] = static_cast<std::uint8_t>(bits >> 8U);
-  return bytes;
-}
-
 // Another program writing one record, as the game does, and leaving every other byte.
 void WriteRecord(const fs::path& file, int record, std::int16_t value) {
-  WriteBytes(file, With(ReadBytes(file), record, value));
+  WriteBytes(file, WithRecord(ReadBytes(file), record, value));
 }
 
 struct CheckCase {
@@ -92,14 +85,14 @@ const std::array kCheckCases{
               "&Reload",
               false,
               {"Maximal number of tanks at the same time: 30 in the file, 5 when loaded."},
-              With(kLoaded, 5, 30),
+              WithRecord(kLoaded, 5, 30),
               {"10", "20", "30", "6", "7"}},
     CheckCase{"RecordSixChangedAndCancelled",
               [](const fs::path& f) { WriteRecord(f, 6, 30); },
               "Cancel",
               false,
               {"Number of tanks to destroy: 30 in the file, 6 when loaded."},
-              With(kLoaded, 6, 30),
+              WithRecord(kLoaded, 6, 30),
               kTypedBoxes},
     CheckCase{"RecordSevenChanged",
               [](const fs::path& f) { WriteRecord(f, 7, -30); },
@@ -124,7 +117,7 @@ const std::array kCheckCases{
               false,
               {"Interval of main timer ('form1'): 30 in the file, 10 when loaded.",
                "Interval of timer on 'form4': 40 in the file, 7 when loaded."},
-              With(With(kLoaded, 2, 30), 7, 40),
+              WithRecord(WithRecord(kLoaded, 2, 30), 7, 40),
               kTypedBoxes},
     CheckCase{"ChangedTwiceIsAskedOnce",
               [](const fs::path& f) {
@@ -134,7 +127,7 @@ const std::array kCheckCases{
               "Cancel",
               false,
               {"Maximal number of tanks at the same time: 31 in the file, 5 when loaded."},
-              With(kLoaded, 5, 31),
+              WithRecord(kLoaded, 5, 31),
               kTypedBoxes},
     // Record 5 keeps its low byte, 5, and so its value; those wholly past the end read 0.
     CheckCase{"FileShortenedSoThatRecordsPastItReadZero",
@@ -332,11 +325,11 @@ TEST_F(SaveCheck, ReloadShowsTheFileAsItIsWhenAnsweredNotAsItWasWhenAsked) {
   form.Save();
   EXPECT_EQ(view.BoxText(ControlId::txtSN), "31");
   EXPECT_EQ(view.BoxText(ControlId::txtSCL), "20") << "the typed value gives way, as at a Load";
-  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 31));
+  EXPECT_EQ(ReadBytes(file), WithRecord(kLoaded, 5, 31));
   view.whileAsking = nullptr;
   form.Save();
   EXPECT_EQ(view.questions.size(), 1U) << "the reloaded values are the base";
-  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 31));
+  EXPECT_EQ(ReadBytes(file), WithRecord(kLoaded, 5, 31));
 }
 
 TEST_F(SaveCheck, AReloadAfterTheFileWasDeletedWhileAskingIsReportedAndCreatesNothing) {
@@ -350,7 +343,7 @@ TEST_F(SaveCheck, AReloadAfterTheFileWasDeletedWhileAskingIsReportedAndCreatesNo
   EXPECT_EQ(view.BoxText(ControlId::txtSCL), "21");
 
   view.whileAsking = nullptr;
-  WriteBytes(file, With(kLoaded, 5, 30));
+  WriteBytes(file, WithRecord(kLoaded, 5, 30));
   view.choices.emplace_back("&Overwrite");
   form.Save();
   EXPECT_EQ(view.questions.size(), 2U) << "the base is still the loaded values";
@@ -393,9 +386,7 @@ TEST_F(SaveCheck, NoHandleOnTheFileIsOpenWhileTheQuestionWaits) {
 }
 
 TEST(SaveCheckOverflowTest, AnOverflowIsReportedBeforeTheFileIsEvenOpened) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, kLoaded);
+  const test_support::SettingsFolder game(kLoaded);
   int openings = 0;
   ScriptedView view;
   Form1 form(view, view, [&](const fs::path& path, settings_file::OpenMode mode) {
@@ -403,21 +394,21 @@ TEST(SaveCheckOverflowTest, AnOverflowIsReportedBeforeTheFileIsEvenOpened) {
     return settings_file::OpenRecordFile(path, mode);
   });
   form.Start();
-  view.answers.push_back(file);
+  view.answers.push_back(game.file);
   form.Load();
-  WriteRecord(file, 5, 30);
+  WriteRecord(game.file, 5, 30);
   view.texts[ControlId::txtSMT] = "40000";
   form.Save();
   EXPECT_EQ(openings, 1) << "only the Load's";
   EXPECT_TRUE(view.questions.empty());
   ASSERT_EQ(view.reports.size(), 1U);
   EXPECT_EQ(view.reports[0].Number(), 6);
-  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 30));
+  EXPECT_EQ(ReadBytes(game.file), WithRecord(kLoaded, 5, 30));
 }
 
 TEST_F(SaveCheck, AChangeByASecondRealProcessIsNoticedAndOverwrittenOnlyWhenAnswered) {
   ASSERT_EQ(test_support::RunOtherProgram(file, 5, 30), 0);
-  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 30));
+  EXPECT_EQ(ReadBytes(file), WithRecord(kLoaded, 5, 30));
   view.choices.emplace_back("Cancel");
   form.Save();
   ASSERT_EQ(view.questions.size(), 1U);
@@ -425,7 +416,8 @@ TEST_F(SaveCheck, AChangeByASecondRealProcessIsNoticedAndOverwrittenOnlyWhenAnsw
                 "Maximal number of tanks at the same time: 30 in the file, 5 when loaded.\n"),
             std::string::npos)
       << view.questions[0].text;
-  EXPECT_EQ(ReadBytes(file), With(kLoaded, 5, 30)) << "Cancel keeps the other program's value";
+  EXPECT_EQ(ReadBytes(file), WithRecord(kLoaded, 5, 30))
+      << "Cancel keeps the other program's value";
   view.choices.emplace_back("&Overwrite");
   form.Save();
   EXPECT_EQ(ReadBytes(file), kOverwritten);
@@ -451,7 +443,7 @@ const Bytes kTextFile = [] {
   return Bytes(text.begin(), text.end());
 }();
 
-class TextFileSave : public ::testing::Test {
+class TextFileSave : public ::testing::Test, protected test_support::SettingsFolder {
  protected:
   TextFileSave() {
     WriteBytes(file, kTextFile);
@@ -461,8 +453,6 @@ class TextFileSave : public ::testing::Test {
     view.texts[ControlId::txtSCL] = "5";
   }
 
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
   ScriptedView view;
   Form1 form{view, view};
 };

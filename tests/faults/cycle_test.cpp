@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fault_scenario.h"
+#include "support/record_bytes.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ TEST(CycleTest, TenThousandLoadsAndSavesLeakNoDescriptorNorMemoryAndLeaveTheByte
   if (faults::kMemoryIsMeasurable) {
     EXPECT_LT(faults::ResidentKiB() - memory, 256) << "KiB more resident after the cycles";
   }
-  Bytes expected = faults::kOriginal;
-  expected[8] = static_cast<std::uint8_t>((kCycles - 1) & 0xFF);
-  expected[9] = static_cast<std::uint8_t>((kCycles - 1) >> 8);
+  // txtSN's record holds the last cycle's number.
+  const Bytes expected = test_support::WithRecord(faults::kOriginal, 5, kCycles - 1);
   EXPECT_EQ(ReadBytes(s.file), expected);
 }
 

@@ -24,6 +24,7 @@
 #include "support/qt_test_dialogs.h"
 #include "support/qt_test_main.h"
 #include "support/qt_waits.h"
+#include "support/record_bytes.h"
 
 using editor::ControlId;
 using faults::FaultFiles;
@@ -242,9 +243,9 @@ class TestFaultsThroughQt : public QObject {
       QVERIFY2(faults::ResidentKiB() - memory < 512,
                qPrintable(QStringLiteral("%1 KiB more").arg(faults::ResidentKiB() - memory)));
     }
-    test_support::Bytes expected = faults::kOriginal;
-    expected[8] = static_cast<std::uint8_t>((kCycles - 1) & 0xFF);
-    expected[9] = static_cast<std::uint8_t>((kCycles - 1) >> 8);
+    // txtSN's record holds the last cycle's number.
+    const test_support::Bytes expected =
+        test_support::WithRecord(faults::kOriginal, 5, kCycles - 1);
     QVERIFY(test_support::ReadBytes(files.file) == expected);
   }
 

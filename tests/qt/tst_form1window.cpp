@@ -71,8 +71,7 @@ class TestForm1Window : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test_support::TempFolder> m_folder;
-  std::filesystem::path m_file;
+  std::unique_ptr<test_support::SettingsFolder> m_game;
   Script m_script;
   test_support::TestDialogs m_dialogs;
   std::unique_ptr<Form1Window> m_window;
@@ -92,9 +91,7 @@ class TestForm1Window : public QObject {
 
  private slots:
   void init() {
-    m_folder = std::make_unique<test_support::TempFolder>();
-    m_file = *m_folder / "settings.ini";
-    test_support::WriteBytes(m_file, test_support::kEdgeValues);
+    m_game = std::make_unique<test_support::SettingsFolder>(test_support::kEdgeValues);
     m_script = Script{};
     m_dialogs.chooseFile = m_script.Chooser();
     m_dialogs.reportError = m_script.Reporter();
@@ -105,7 +102,7 @@ class TestForm1Window : public QObject {
 
   void cleanup() {
     m_window.reset();
-    m_folder.reset();
+    m_game.reset();
   }
 
   void windowHasItsTitleControlsAndTexts() {
@@ -203,14 +200,14 @@ class TestForm1Window : public QObject {
   }
 
   void loadShowsTheValuesAndEnablesSave() {
-    LoadThroughTheButton(m_file);
+    LoadThroughTheButton(m_game->file);
     QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("-5"));
     QCOMPARE(Box(ControlId::txtSCL)->text(), QStringLiteral("0"));
     QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("120"));
     QCOMPARE(Box(ControlId::txtSMT)->text(), QStringLiteral("32767"));
     QCOMPARE(Box(ControlId::txtSLI)->text(), QStringLiteral("-32768"));
     QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
-    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QCOMPARE(m_window->Form().FilePath(), m_game->file);
     QCOMPARE(m_script.fileNames, QStringList{QString()});
     QCOMPARE(m_script.lastFilters,
              (QStringList{"Setting.ini ([sS][eE][tT][tT][iI][nN][gG][sS].[iI][nN][iI])",
@@ -221,52 +218,52 @@ class TestForm1Window : public QObject {
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
     QVERIFY(!Button(ControlId::cmdSave1)->isEnabled());
     QCOMPARE(Box(ControlId::txtSTI)->text(), QString());
-    LoadThroughTheButton(m_file);
+    LoadThroughTheButton(m_game->file);
     Retype(ControlId::txtSN, QStringLiteral("9"));
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
     QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("9"));
     QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
-    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QCOMPARE(m_window->Form().FilePath(), m_game->file);
     QVERIFY(m_script.reports.isEmpty());
   }
 
   void saveWritesTheTypedValuesIntoTheLoadedFile() {
-    LoadThroughTheButton(m_file);
+    LoadThroughTheButton(m_game->file);
     Retype(ControlId::txtSTI, QStringLiteral("12abc"));
     Retype(ControlId::txtSLI, QStringLiteral(" 1e3 "));
     QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
     QVERIFY(m_script.reports.isEmpty());
-    QCOMPARE(test_support::ReadBytes(m_file),
+    QCOMPARE(test_support::ReadBytes(m_game->file),
              (Bytes{0x11, 0x11, 12, 0, 0x00, 0x00, 0x22, 0x22, 0x78, 0x00, 0xFF, 0x7F, 0xE8, 0x03,
                     0x33, 0x33}));
     QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("12abc"));
   }
 
   void secondLoadReplacesEditsAndSavesGoThere() {
-    const auto second = *m_folder / "second.ini";
+    const auto second = m_game->folder / "second.ini";
     test_support::WriteBytes(second, Bytes(14, 0));
-    LoadThroughTheButton(m_file);
+    LoadThroughTheButton(m_game->file);
     Retype(ControlId::txtSTI, QStringLiteral("77"));
     LoadThroughTheButton(second);
     QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("0"));
     Retype(ControlId::txtSCL, QStringLiteral("4"));
     QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
     QCOMPARE(test_support::ReadBytes(second)[4], 4);
-    QCOMPARE(test_support::ReadBytes(m_file)[2], 0xFB);
+    QCOMPARE(test_support::ReadBytes(m_game->file)[2], 0xFB);
   }
 
   void enterAndEscapeInABoxDoNothing() {
-    LoadThroughTheButton(m_file);
+    LoadThroughTheButton(m_game->file);
     Retype(ControlId::txtSN, QStringLiteral("5"));
     QTest::keyClick(Box(ControlId::txtSN), Qt::Key_Return);
     QTest::keyClick(Box(ControlId::txtSN), Qt::Key_Escape);
-    QCOMPARE(test_support::ReadBytes(m_file)[8], 0x78);
+    QCOMPARE(test_support::ReadBytes(m_game->file)[8], 0x78);
     QVERIFY(m_window->isVisible());
     QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("5"));
   }
 
   void overflowIsReportedAndSelectsTheBox() {
-    LoadThroughTheButton(m_file);
+    LoadThroughTheButton(m_game->file);
     Retype(ControlId::txtSN, QStringLiteral("32768"));
     QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
     QCOMPARE(m_script.reports.size(), 1);
@@ -276,26 +273,26 @@ class TestForm1Window : public QObject {
                             "which is outside the range -32768 to 32767."));
     QCOMPARE(m_window->focusWidget(), Box(ControlId::txtSN));
     QCOMPARE(Box(ControlId::txtSN)->selectedText(), QStringLiteral("32768"));
-    QCOMPARE(test_support::ReadBytes(m_file)[8], 0x78);
+    QCOMPARE(test_support::ReadBytes(m_game->file)[8], 0x78);
   }
 
   void failedLoadKeepsEverything() {
-    LoadThroughTheButton(m_file);
+    LoadThroughTheButton(m_game->file);
     Retype(ControlId::txtSCL, QStringLiteral("3"));
-    const auto lost = *m_folder / "gone" / "settings.ini";
+    const auto lost = m_game->folder / "gone" / "settings.ini";
     LoadThroughTheButton(lost);
     QCOMPARE(m_script.reports.size(), 1);
     QVERIFY(m_script.reports[0].contains(QStringLiteral("Path not found")));
     QVERIFY(m_script.reports[0].contains(Native(lost)));
     QCOMPARE(Box(ControlId::txtSCL)->text(), QStringLiteral("3"));
-    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QCOMPARE(m_window->Form().FilePath(), m_game->file);
     QVERIFY(Button(ControlId::cmdSave1)->isEnabled());
   }
 
   // Through the real dialog, whose UTF-16 path goes to the file without the locale's narrow
   // encoding on the way.
   void nonAsciiPathTravelsFromTheDialogToTheFile() {
-    const auto odd = *m_folder / std::filesystem::path(u8"Ünïcödé 戦車.ini");
+    const auto odd = m_game->folder / std::filesystem::path(u8"Ünïcödé 戦車.ini");
     test_support::WriteBytes(odd, {0, 0, 7, 0});
     ModalGuard guard;
     m_dialogs.chooseFile = nullptr;
@@ -323,7 +320,7 @@ class TestForm1Window : public QObject {
     QString seenName = QStringLiteral("unset");
     bool refusedMissing = false;
     QString refusal;
-    const QString missing = Native(*m_folder / "typo.ini");
+    const QString missing = Native(m_game->folder / "typo.ini");
     WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {
       seenFilters = dialog->nameFilters();
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -341,7 +338,7 @@ class TestForm1Window : public QObject {
       QVERIFY(Activate(dialog));
       name->setFocus();
       name->clear();
-      QTest::keyClicks(name, Native(m_file));
+      QTest::keyClicks(name, Native(m_game->file));
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     });
     QTest::mouseClick(qobject_cast<QPushButton*>(m_window->Widget(ControlId::cmdLoad1)),
@@ -353,15 +350,15 @@ class TestForm1Window : public QObject {
                           "All Files (*.*) (*)"}));
     QVERIFY(refusedMissing);
     QVERIFY2(refusal.contains(QStringLiteral("typo.ini")), qPrintable(refusal));
-    QVERIFY(!std::filesystem::exists(*m_folder / "typo.ini"));
-    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QVERIFY(!std::filesystem::exists(m_game->folder / "typo.ini"));
+    QCOMPARE(m_window->Form().FilePath(), m_game->file);
     QCOMPARE(qobject_cast<QLineEdit*>(m_window->Widget(ControlId::txtSN))->text(),
              QStringLiteral("120"));
   }
 
   void realMessageBoxAppearsOverTheWindowAndIsDismissed() {
     ModalGuard guard;
-    m_script.answers.push_back(*m_folder / "gone" / "x.ini");
+    m_script.answers.push_back(m_game->folder / "gone" / "x.ini");
     m_dialogs.reportError = nullptr;
     QVERIFY(LeaveToTheRealDialogs());
     QString title;

@@ -139,8 +139,7 @@ class TestOpenFilter : public QObject {
   // At its first size Qt's dialog shows each column, a file's type and date included, and each
   // entry of its sidebar whole.
   void realDialogFirstShowsItsColumnsAndSidebarWhole() {
-    test_support::TempFolder folder;
-    test_support::WriteBytes(folder / "settings.ini", {0x00});
+    const test_support::SettingsFolder game(test_support::Bytes{0x00});
     QStringList cut;
     QObject owner;
     test_support::WhenModalShown<QFileDialog>(&owner, [&](QFileDialog* dialog) {
@@ -175,7 +174,7 @@ class TestOpenFilter : public QObject {
       dialog->reject();
     });
     const std::vector<editor::FileFilter> allFiles{{"All Files (*.*)", "*.*"}};
-    (void)qt_front_end::SystemDialogs(nullptr).ChooseFileToOpen(allFiles, "", folder.Path());
+    (void)qt_front_end::SystemDialogs(nullptr).ChooseFileToOpen(allFiles, "", game.folder.Path());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
   }
 
@@ -184,9 +183,7 @@ class TestOpenFilter : public QObject {
   void loadThroughTheRealDialogLeavesNothingInTheHome() {
     const QString home = QDir::homePath();
     QVERIFY2(EverythingUnder(home).isEmpty(), qPrintable(EverythingUnder(home).join(' ')));
-    test_support::TempFolder folder;
-    const std::filesystem::path file = folder / "settings.ini";
-    test_support::WriteBytes(file, {0, 0, 7, 0});
+    const test_support::SettingsFolder game(test_support::Bytes{0, 0, 7, 0});
     test_support::ModalGuard guard;
     test_support::TestDialogs dialogs;
     QStringList reports;
@@ -201,14 +198,14 @@ class TestOpenFilter : public QObject {
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       QVERIFY(name != nullptr);
       QVERIFY(test_support::Activate(dialog));
-      QTest::keyClicks(name, test_support::Native(file));
+      QTest::keyClicks(name, test_support::Native(game.file));
       QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
     });
     QTest::mouseClick(qobject_cast<QPushButton*>(window.Widget(editor::ControlId::cmdLoad1)),
                       Qt::LeftButton);
     QVERIFY(!guard.fired);
     QVERIFY(reports.isEmpty());
-    QCOMPARE(window.Form().FilePath(), file);
+    QCOMPARE(window.Form().FilePath(), game.file);
     QVERIFY2(EverythingUnder(home).isEmpty(), qPrintable(EverythingUnder(home).join(' ')));
   }
 };

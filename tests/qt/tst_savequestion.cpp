@@ -46,8 +46,7 @@ class TestSaveQuestion : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test_support::TempFolder> m_folder;
-  fs::path m_file;
+  std::unique_ptr<test_support::SettingsFolder> m_game;
   test_support::TestDialogs m_dialogs;
   std::unique_ptr<Form1Window> m_window;
   QStringList m_reports;
@@ -88,12 +87,10 @@ class TestSaveQuestion : public QObject {
 
  private slots:
   void init() {
-    m_folder = std::make_unique<test_support::TempFolder>();
-    m_file = *m_folder / "settings.ini";
-    test_support::WriteBytes(m_file, kLoaded);
+    m_game = std::make_unique<test_support::SettingsFolder>(kLoaded);
     m_reports.clear();
     m_dialogs.chooseFile = [this](std::span<const editor::FileFilter>, std::string_view,
-                                  const fs::path&) { return m_file; };
+                                  const fs::path&) { return m_game->file; };
     m_dialogs.reportError = [this](const errors::RunTimeError& error) {
       m_reports << QString::fromStdString(errors::ReportText(error));
     };
@@ -111,7 +108,7 @@ class TestSaveQuestion : public QObject {
       modal->close();  // a question a failed test left open
     }
     m_window.reset();
-    m_folder.reset();
+    m_game.reset();
   }
 
   void answersByKeyboard_data() {
@@ -147,9 +144,9 @@ class TestSaveQuestion : public QObject {
     QFETCH(QString, tanksBox);
     QFETCH(QString, levelBox);
     if (deleted) {
-      fs::remove(m_file);
+      fs::remove(m_game->file);
     } else {
-      test_support::WriteBytes(m_file, kChanged);
+      test_support::WriteBytes(m_game->file, kChanged);
     }
     const Asked asked = SaveAndAnswer([&](QMessageBox* box) {
       QTest::keyClick(box, static_cast<Qt::Key>(key), alt ? Qt::AltModifier : Qt::NoModifier);
@@ -157,7 +154,7 @@ class TestSaveQuestion : public QObject {
     QVERIFY(asked.answered);
     QCOMPARE(asked.title, QStringLiteral("Settings.ini Editor"));
     QCOMPARE(asked.parent, m_window.get());
-    QVERIFY2(asked.text.contains(Native(m_file)), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(Native(m_game->file)), qPrintable(asked.text));
     if (deleted) {
       QVERIFY2(asked.text.contains(QStringLiteral("no longer exists")), qPrintable(asked.text));
       QCOMPARE(asked.buttons.size(), 2);
@@ -175,13 +172,13 @@ class TestSaveQuestion : public QObject {
     QCOMPARE(asked.escapeButton, QStringLiteral("Cancel"));
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
     if (after.empty()) {
-      QVERIFY(!fs::exists(m_file));
+      QVERIFY(!fs::exists(m_game->file));
     } else {
-      QVERIFY(test_support::ReadBytes(m_file) == after);
+      QVERIFY(test_support::ReadBytes(m_game->file) == after);
     }
     QCOMPARE(Box(ControlId::txtSN)->text(), tanksBox);
     QCOMPARE(Box(ControlId::txtSCL)->text(), levelBox);
-    QCOMPARE(m_window->Form().FilePath(), m_file);
+    QCOMPARE(m_window->Form().FilePath(), m_game->file);
   }
 
   // A file that holds text: Save asks before it writes into it, by the same box and keys.
@@ -200,7 +197,7 @@ class TestSaveQuestion : public QObject {
     QFETCH(bool, written);
     const std::string text = "[General]\r\nLevel=3\r\nSound=1\r\n";
     const Bytes textFile(text.begin(), text.end());
-    test_support::WriteBytes(m_file, textFile);
+    test_support::WriteBytes(m_game->file, textFile);
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);
     QCOMPARE(Box(ControlId::txtSTI)->text(), QStringLiteral("28261"));
     Box(ControlId::txtSCL)->setText(QStringLiteral("21"));
@@ -210,7 +207,7 @@ class TestSaveQuestion : public QObject {
     QVERIFY(asked.answered);
     QCOMPARE(asked.title, QStringLiteral("Settings.ini Editor"));
     QCOMPARE(asked.parent, m_window.get());
-    QCOMPARE(asked.text, QStringLiteral("The file \"") + Native(m_file) +
+    QCOMPARE(asked.text, QStringLiteral("The file \"") + Native(m_game->file) +
                              QStringLiteral("\" holds text, and the game's settings file never "
                                             "does; Save would change bytes 2 to 13 of it.\n\n"
                                             "Write the values into it all the same?"));
@@ -224,12 +221,12 @@ class TestSaveQuestion : public QObject {
       after[4] = 21;
       after[5] = 0;
     }
-    QVERIFY(test_support::ReadBytes(m_file) == after);
+    QVERIFY(test_support::ReadBytes(m_game->file) == after);
     QCOMPARE(Box(ControlId::txtSCL)->text(), QStringLiteral("21"));
   }
 
   void tabMovesBetweenTheAnswersAndSpaceTakesOne() {
-    test_support::WriteBytes(m_file, kChanged);
+    test_support::WriteBytes(m_game->file, kChanged);
     QString chosen;
     const Asked asked = SaveAndAnswer([&](QMessageBox* box) {
       // The focus comes with the activation, which a compositor gives after the box is shown.
@@ -242,7 +239,7 @@ class TestSaveQuestion : public QObject {
       QTest::keyClick(focused, Qt::Key_Space);
     });
     QVERIFY(asked.answered);
-    const Bytes after = test_support::ReadBytes(m_file);
+    const Bytes after = test_support::ReadBytes(m_game->file);
     if (chosen == QStringLiteral("&Overwrite")) {
       QVERIFY(after == kOverwritten);
       QCOMPARE(Box(ControlId::txtSN)->text(), QStringLiteral("5"));
@@ -257,7 +254,7 @@ class TestSaveQuestion : public QObject {
     const ModalGuard guard;
     QTest::mouseClick(Button(ControlId::cmdSave1), Qt::LeftButton);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(test_support::ReadBytes(m_file) == kOverwritten);
+    QVERIFY(test_support::ReadBytes(m_game->file) == kOverwritten);
     QVERIFY(m_reports.isEmpty());
   }
 
@@ -267,18 +264,18 @@ class TestSaveQuestion : public QObject {
     dialogs.chooseFile = [&](std::span<const editor::FileFilter>, std::string_view,
                              const fs::path& folder) {
       folders << Native(folder);
-      return m_file;
+      return m_game->file;
     };
     dialogs.reportError = [](const errors::RunTimeError&) {};
     Form1Window window(dialogs);
     auto* load = qobject_cast<QPushButton*>(window.Widget(ControlId::cmdLoad1));
     QTest::mouseClick(load, Qt::LeftButton);
     QTest::mouseClick(load, Qt::LeftButton);
-    QCOMPARE(folders, (QStringList{QString(), Native(m_folder->Path())}));
+    QCOMPARE(folders, (QStringList{QString(), Native(m_game->folder.Path())}));
   }
 
   void theRealOpenDialogStartsInTheFolderGiven() {
-    const fs::path game = *m_folder / "game";
+    const fs::path game = m_game->folder / "game";
     fs::create_directory(game);
     const ModalGuard guard;
     QString shown;

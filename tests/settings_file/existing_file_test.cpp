@@ -24,14 +24,9 @@ using errors::RunTimeError;
 using settings_file::RecordValue;
 using test_support::Bytes;
 using test_support::ReadBytes;
-using test_support::TempFolder;
 using test_support::WriteBytes;
 
-class WriteRecordsTest : public ::testing::Test {
- protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-};
+class WriteRecordsTest : public ::testing::Test, protected test_support::SettingsFolder {};
 
 TEST_F(WriteRecordsTest, WritesOnlyTheRecordsNamedTheLastValueWinning) {
   WriteBytes(file, Bytes(20, 0xAA));

@@ -357,12 +357,11 @@ TEST(CheckedOpenTest, TheWayWithoutProcIsOfferedEverywhere) {
 // ones that write are refused and change no byte. Permissions hold only for an unprivileged user,
 // so as root each attempt runs as nobody; Wine enforces the attribute through the file's Unix
 // mode, so CTest runs Wine without privilege.
-class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode> {
+class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode>,
+                         protected test_support::SettingsFolder {
  protected:
-  void SetUp() override {
-    WriteBytes(file, kHeld);
-    test_support::MakeFileReadOnly(file);
-  }
+  ReadOnlyFileTest() : SettingsFolder(kHeld) {}
+  void SetUp() override { test_support::MakeFileReadOnly(file); }
 
   // The record 2 the file holds, or the error number a write was refused with.
   [[nodiscard]] int Attempt() const {
@@ -396,8 +395,6 @@ class ReadOnlyFileTest : public ::testing::TestWithParam<OpenMode> {
   }
 
   static inline const Bytes kHeld{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
 };
 
 TEST_P(ReadOnlyFileTest, IsReadButNeverWritten) {
@@ -426,13 +423,11 @@ bool WaitsInOpen(pid_t thread) {
 // A FIFO has no open that reads nothing: a program waiting to write into it is let go by any open
 // for reading. So the program waiting goes on waiting only while every mode refuses the FIFO
 // without opening it.
-class FifoOpenTest : public ::testing::TestWithParam<OpenMode> {
- protected:
-  TempFolder folder;
-};
+class FifoOpenTest : public ::testing::TestWithParam<OpenMode>,
+                     protected test_support::SettingsFolder {};
 
 TEST_P(FifoOpenTest, IsRefusedWithoutBeingOpenedForData) {
-  const fs::path fifo = folder / "settings.ini";
+  const fs::path& fifo = file;
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::atomic<pid_t> writerThread{0};
   std::thread writer([&] {
@@ -508,28 +503,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, SwappedLinkTest, ::testing::ValuesIn(kWays),
                          [](const auto& row) { return WayName(row.param); });
 #endif
 
-class CreatingOpenTest : public ::testing::TestWithParam<OpenMode> {
- protected:
-  TempFolder folder;
-};
+class CreatingOpenTest : public ::testing::TestWithParam<OpenMode>,
+                         protected test_support::SettingsFolder {};
 
 TEST_P(CreatingOpenTest, MakesAMissingFileEmptyAndItsCallMakesOneToo) {
-  const fs::path path = folder / "settings.ini";
-  settings_file::OpenRecordFile(path, GetParam())->Close();
-  EXPECT_EQ(ReadBytes(path), Bytes{});
-  fs::remove(path);
-  CallOpeningIn(GetParam(), path);
-  EXPECT_TRUE(fs::is_regular_file(path));
+  settings_file::OpenRecordFile(file, GetParam())->Close();
+  EXPECT_EQ(ReadBytes(file), Bytes{});
+  fs::remove(file);
+  CallOpeningIn(GetParam(), file);
+  EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CreatingOpenTest,
                          ::testing::Values(OpenMode::ReadOrCreate, OpenMode::WriteOrCreate),
                          [](const auto& row) { return ModeName(row.param); });
 
-class FileFailureTest : public ::testing::Test {
+class FileFailureTest : public ::testing::Test, protected test_support::SettingsFolder {
  protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
   const Bytes original = Bytes(20, 0xAA);
 };
 

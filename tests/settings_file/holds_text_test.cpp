@@ -91,7 +91,7 @@ TEST(HoldsTextTest, ACharacterCutWhereTheLookEndsCounts) {
   EXPECT_FALSE(settings_file::HoldsText(AsBytes(Text("a=1\n\x80")), true));
 }
 
-class SettingsFileTextTest : public ::testing::Test {
+class SettingsFileTextTest : public ::testing::Test, protected test_support::SettingsFolder {
  protected:
   [[nodiscard]] bool HoldsText(const Bytes& bytes) {
     test_support::WriteBytes(file, bytes);
@@ -101,9 +101,6 @@ class SettingsFileTextTest : public ::testing::Test {
     EXPECT_EQ(test_support::ReadBytes(file), bytes) << "looking changed the file";
     return text;
   }
-
-  test_support::TempFolder folder;
-  fs::path file = folder / "settings.ini";
 };
 
 TEST_F(SettingsFileTextTest, LooksAtTheFilesFirstPage) {

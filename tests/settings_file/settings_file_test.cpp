@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "settings_file/records.h"
+#include "support/row_name.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -17,14 +18,9 @@ using settings_file::SettingsValues;
 using settings_file::WriteSettings;
 using test_support::Bytes;
 using test_support::ReadBytes;
-using test_support::TempFolder;
 using test_support::WriteBytes;
 
-class SettingsFileTest : public ::testing::Test {
- protected:
-  TempFolder folder;
-  std::filesystem::path file = folder / "settings.ini";
-};
+class SettingsFileTest : public ::testing::Test, protected test_support::SettingsFolder {};
 
 TEST_F(SettingsFileTest, WriteChangesOnlyTheFiveRecordsOfATwentyByteFile) {
   WriteBytes(file, Bytes(20, 0xAA));
@@ -102,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortFile{"HalfOfANegativeRecord", {0x00, 0x00, 0xFF}, {255, 0, 0, 0, 0}},
         ShortFile{"RecordsTwoAndThree", {0, 0, 0x07, 0, 0x08, 0}, {7, 8, 0, 0, 0}},
         ShortFile{"ThirteenBytes", {0, 0, 1, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5}, {1, 2, 3, 4, 5}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST_F(SettingsFileTest, WritePastTheEndOfAShortFileFillsTheGapWithZeros) {
   WriteBytes(file, {0xAA});

@@ -17,6 +17,7 @@
 #include "errors/run_time_error.h"
 #include "settings_file/file_error.h"
 #include "settings_file/settings_file.h"
+#include "support/record_bytes.h"
 #include "support/row_name.h"
 #include "support/scripted_view.h"
 #include "support/settings_files.h"
@@ -126,13 +127,7 @@ TEST(CopyNameTest, NoLocalAppDataFolderMeansNoCopy) {
 const SettingsValues kCopyValues{2, 2, 2, 2, 2};
 const SettingsValues kOriginalValues{1, 1, 1, 1, 1};
 const SettingsValues kNines{9, 9, 9, 9, 9};
-Bytes AllNine(Bytes bytes) {
-  for (const std::size_t at : {2U, 4U, 8U, 10U, 12U}) {
-    bytes[at] = 9;
-    bytes[at + 1] = 0;
-  }
-  return bytes;
-}
+Bytes AllNine(Bytes bytes) { return test_support::WithEveryBox(std::move(bytes), 9); }
 
 // The folders Windows virtualizes, as a game's installer puts it there.
 struct FolderRow {

@@ -29,7 +29,10 @@
 #include "settings_file/file_error.h"
 #include "settings_file/record_rules.h"
 #include "support/lock_holders.h"
+#include "support/memory_record_file.h"
 #include "support/patience.h"
+#include "support/record_bytes.h"
+#include "support/row_name.h"
 #include "support/settings_files.h"
 #include "support/temp_folder.h"
 
@@ -41,135 +44,14 @@ using errors::RunTimeError;
 using settings_file::RecordFile;
 using settings_file::RecordValue;
 using test_support::Bytes;
+using MemoryFile = test_support::MemoryRecordFile;
 using test_support::ReadBytes;
-using test_support::TempFolder;
 using test_support::WriteBytes;
 
 const std::vector<RecordValue> kAllFive{
     {2, 0x0101}, {3, 0x0202}, {5, 0x0303}, {6, 0x0404}, {7, 0x0505}};
-// 20 bytes of 0xEE with kAllFive written.
-Bytes AllFiveIn(Bytes bytes) {
-  bytes.resize(std::max<std::size_t>(bytes.size(), 14), 0);
-  for (const RecordValue& record : kAllFive) {
-    const auto at = static_cast<std::size_t>(record.record - 1) * 2;
-    bytes[at] = static_cast<std::uint8_t>(record.value & 0xFF);
-    bytes[at + 1] = static_cast<std::uint8_t>(record.value >> 8);
-  }
-  return bytes;
-}
-
-// A file in memory that fails on purpose and logs each step taken on it.
-class MemoryFile final : public RecordFile {
- public:
-  explicit MemoryFile(Bytes initial) : bytes(std::move(initial)) {}
-
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    steps.push_back("read " + std::to_string(offset));
-    std::size_t got = 0;
-    for (; got < buffer.size() && offset + got < bytes.size(); ++got) {
-      buffer[got] = std::byte{bytes[offset + got]};
-    }
-    return got;
-  }
-  void WriteAt(std::uint64_t offset, std::span<const std::byte> data) override {
-    ++writes;
-    const bool failing = writes == failingWrite || (failingRestore && failed);
-    const std::size_t kept = failing ? std::min(partialBytes, data.size()) : data.size();
-    for (std::size_t i = 0; i < kept; ++i) {
-      if (offset + i >= bytes.size()) {
-        bytes.resize(offset + i + 1, 0);
-      }
-      bytes[offset + i] = std::to_integer<std::uint8_t>(data[i]);
-    }
-    if (failing) {
-      Failed();
-    }
-    if (failing && outOfMemory) {
-      throw std::bad_alloc();
-    }
-    if (failing) {
-      throw RunTimeError(ErrorCode::DiskFull, "injected at write " + std::to_string(writes));
-    }
-    steps.push_back("write " + std::to_string(offset));
-  }
-  void Flush() override {
-    steps.emplace_back("flush");
-    if (++flushes <= failingFlushes) {
-      Failed();
-      throw RunTimeError(ErrorCode::DeviceIoError, "injected at flush " + std::to_string(flushes));
-    }
-  }
-  void Close() override {}
-  std::uint64_t Length() override { return bytes.size(); }
-  void SetLength(std::uint64_t length) override {
-    if ((failingGrowth && length > bytes.size()) || (failingRestore && failed)) {
-      Failed();
-      throw RunTimeError(ErrorCode::DeviceIoError, "injected: File too large");
-    }
-    bytes.resize(length, 0);
-    steps.push_back("length " + std::to_string(length));
-  }
-  bool TryLock() override {
-    steps.emplace_back("lock");
-    return Free();
-  }
-  bool TryReadLock() override {
-    steps.emplace_back("read lock");
-    return Free();
-  }
-  bool Free() {
-    if (busyTries > 0) {
-      --busyTries;
-      return false;
-    }
-    return true;
-  }
-
-  // The writes and length changes made after the first failure: what was put back.
-  [[nodiscard]] std::vector<std::string> ChangesAfterTheFailure() const {
-    std::vector<std::string> changes;
-    const auto failure = std::find(steps.begin(), steps.end(), "failed");
-    for (auto step = failure; step != steps.end(); ++step) {
-      if (step->starts_with("write") || step->starts_with("length")) {
-        changes.push_back(*step);
-      }
-    }
-    return changes;
-  }
-
-  Bytes bytes;
-  std::vector<std::string> steps;
-  // The write, counted from 1, that fails after partialBytes of it reached the file.
-  int failingWrite = 0;
-  std::size_t partialBytes = 0;
-  // Whether every write and length change after the first failure fails too, as the ones that
-  // would put the old bytes back.
-  bool failingRestore = false;
-  bool failingGrowth = false;
-  // How many flushes fail, counted from the first.
-  int failingFlushes = 0;
-  // Whether the failing write runs out of memory rather than reporting an error.
-  bool outOfMemory = false;
-  // How many tries to take the lock fail, as while another copy holds it.
-  int busyTries = 0;
-  int writes = 0;
-  int flushes = 0;
-
- private:
-  void Failed() {
-    if (!failed) {
-      steps.emplace_back("failed");
-    }
-    failed = true;
-  }
-
-  bool failed = false;
-};
-
-bool AnyWrite(const std::vector<std::string>& steps) {
-  return std::any_of(steps.begin(), steps.end(),
-                     [](const std::string& step) { return step.starts_with("write"); });
-}
+// bytes with kAllFive written.
+Bytes AllFiveIn(Bytes bytes) { return test_support::WithRecords(std::move(bytes), kAllFive); }
 
 TEST(WholeWriteTest, GrowsAShortFileUnderTheLockBeforeTheFirstRecordThenFlushes) {
   MemoryFile file({1, 2, 3});
@@ -268,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         MidwayFailure{"EmptyFile", Bytes{}, 2, 0, {"length 0"}},
         // The length never changed, so it is not set again.
         MidwayFailure{"GrowthRefused", Bytes(9, 0xEE), 0, 0, {}, true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 // A flush that fails once every record is written.
 struct FlushFailure {
@@ -313,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "the file may hold the new values", true},
                       FlushFailure{"AndThePutBack", Bytes(20, 0xEE), 1, true,
                                    "the file may hold the new values", false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(WholeWriteTest, AFailureOfAnotherKindPutsBackTooAndIsPassedOnAsItWas) {
   MemoryFile file({1, 2, 3});
@@ -328,7 +210,7 @@ TEST(WholeWriteTest, AGrowthRefusedWritesNothingAndKeepsTheLength) {
   MemoryFile file(Bytes(9, 0xEE));
   file.failingGrowth = true;
   EXPECT_THROW(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive), RunTimeError);
-  EXPECT_FALSE(AnyWrite(file.steps));
+  EXPECT_FALSE(file.AnyWrite());
   EXPECT_EQ(file.bytes, Bytes(9, 0xEE));
 }
 
@@ -378,7 +260,7 @@ TEST_P(HeldLockTest, IsTakenOnOpeningBeforeAnythingIsReadAndOnceForTheWholeComma
   EXPECT_EQ(held.memory->steps, std::vector<std::string>{GetParam().lock});
   (void)held.file.Read();
   EXPECT_EQ(held.memory->steps.size(), 6U);
-  EXPECT_FALSE(AnyWrite(held.memory->steps));
+  EXPECT_FALSE(held.memory->AnyWrite());
   EXPECT_EQ(held.memory->bytes, Bytes(20, 0xEE));
   if (settings_file::RulesOf(GetParam().mode).locksForWriting) {
     held.file.Write(kAllFive);
@@ -386,7 +268,7 @@ TEST_P(HeldLockTest, IsTakenOnOpeningBeforeAnythingIsReadAndOnceForTheWholeComma
     EXPECT_EQ(held.memory->bytes, AllFiveIn(Bytes(20, 0xEE)));
   } else {
     EXPECT_THROW(held.file.Write(kAllFive), std::logic_error) << "a write under a shared lock";
-    EXPECT_FALSE(AnyWrite(held.memory->steps));
+    EXPECT_FALSE(held.memory->AnyWrite());
     EXPECT_EQ(held.memory->bytes, Bytes(20, 0xEE));
   }
 }
@@ -397,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldLock{"WriteOrCreate", settings_file::OpenMode::WriteOrCreate, "lock"},
                       HeldLock{"ReadExisting", settings_file::OpenMode::ReadExisting, "read lock"},
                       HeldLock{"ReadOrCreate", settings_file::OpenMode::ReadOrCreate, "read lock"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(WholeWriteTest, WaitsItsTurnWhileAnotherCopyHoldsTheLock) {
   MemoryFile file(Bytes(20, 0xEE));
@@ -432,12 +314,10 @@ TEST(WholeWriteTest, TheProgramWaitsFiveSecondsForALock) {
   EXPECT_EQ(settings_file::LockPatience(), std::chrono::seconds(5));
 }
 
-class RealLockTest : public ::testing::Test {
+class RealLockTest : public ::testing::Test, protected test_support::SettingsFolder {
  protected:
   const test_support::ScopedLockPatience shortPatience{test_support::kShortLockPatience};
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-  void SetUp() override { WriteBytes(file, Bytes(20, 0xEE)); }
+  RealLockTest() : SettingsFolder(Bytes(20, 0xEE)) {}
 };
 
 TEST_F(RealLockTest, AnotherOpenHoldingTheLockMakesAWriteBusyUntilItCloses) {
@@ -502,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Locks, LockTurnTest,
                                            LockCase{"ReadBesideWrite", true, false, true},
                                            LockCase{"WriteBesideRead", false, true, true},
                                            LockCase{"ReadBesideRead", false, false, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         test_support::RowName());
 
 TEST_F(RealLockTest, AnotherProgramsWholeFileLockIsBusyForReadsAndWritesWithoutBlame) {
   const test_support::WholeFileLock game(file);
@@ -670,11 +550,8 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
 
-class SignalBetweenWritesTest : public ::testing::TestWithParam<SignalCase> {
- protected:
-  TempFolder folder;
-  fs::path file = folder / "settings.ini";
-};
+class SignalBetweenWritesTest : public ::testing::TestWithParam<SignalCase>,
+                                protected test_support::SettingsFolder {};
 
 TEST_P(SignalBetweenWritesTest, WaitsUntilEveryRecordIsWrittenThenTakesItsCourse) {
   const SignalCase& row = GetParam();
@@ -709,33 +586,33 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"LastRealTimeAfterTheFourth", SIGRTMAX, 4, 128 + SIGRTMAX},
                       // Only ever the system's notice of a write refused as too large.
                       SignalCase{"FileSizeAfterTheFirst", SIGXFSZ, 1, 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 // The bytes written through to the disk before a signal that came meanwhile ends the writer.
 TEST(SignalDuringFlushTest, WaitsUntilTheBytesAreFlushedThenTakesItsCourse) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, Bytes(20, 0xEE));
+  const test_support::SettingsFolder game(Bytes(20, 0xEE));
   const Sockets sockets;
-  const pid_t writer = StartWriter(file, kAllFive, sockets.Child(), TellingFile::kPauseBeforeFlush);
+  const pid_t writer =
+      StartWriter(game.file, kAllFive, sockets.Child(), TellingFile::kPauseBeforeFlush);
   ASSERT_GT(writer, 0);
   ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its flush";
   ASSERT_EQ(::kill(writer, SIGTERM), 0);
   Send(sockets.Parent());
   EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its flush";
   EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
-  EXPECT_EQ(ReadBytes(file), AllFiveIn(Bytes(20, 0xEE)));
+  EXPECT_EQ(ReadBytes(game.file), AllFiveIn(Bytes(20, 0xEE)));
 }
 
 // Readers that start while a write is midway, after which write.
-class ReadDuringWriteTest : public ::testing::TestWithParam<int> {};
+class ReadDuringWriteTest : public ::testing::TestWithParam<int>,
+                            protected test_support::SettingsFolder {
+ protected:
+  ReadDuringWriteTest() : SettingsFolder(Bytes(20, 0xEE)) {}
+};
 
 TEST_P(ReadDuringWriteTest, EveryReaderWaitsAndSeesTheWholeWrite) {
   constexpr int kReaders = 5;
   const test_support::ScopedLockPatience patience(kBound);
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, Bytes(20, 0xEE));
   const Sockets writing;
   const pid_t writer = StartWriter(file, kAllFive, writing.Child(), GetParam());
   ASSERT_GT(writer, 0);
@@ -744,7 +621,7 @@ TEST_P(ReadDuringWriteTest, EveryReaderWaitsAndSeesTheWholeWrite) {
   std::vector<std::future<settings_file::SettingsValues>> readers;
   for (int i = 0; i < kReaders; ++i) {
     const int socket = told.emplace_back(std::make_unique<Sockets>())->Child();
-    readers.push_back(std::async(std::launch::async, [&file, socket] {
+    readers.push_back(std::async(std::launch::async, [this, socket] {
       return settings_file::ReadSettings(
           file, settings_file::OpenMode::ReadExisting,
           [socket](const fs::path& path, settings_file::OpenMode mode) {
@@ -768,11 +645,9 @@ INSTANTIATE_TEST_SUITE_P(Moments, ReadDuringWriteTest, ::testing::Values(1, 2, 3
                          [](const auto& row) { return "AfterWrite" + std::to_string(row.param); });
 
 TEST(TakingTurnsTest, ASecondWriterWaitsForTheFirstToFinishAllItsRecords) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, Bytes(20, 0xEE));
+  const test_support::SettingsFolder game(Bytes(20, 0xEE));
   const Sockets first;
-  const pid_t firstWriter = StartWriter(file, kAllFive, first.Child(), 1);
+  const pid_t firstWriter = StartWriter(game.file, kAllFive, first.Child(), 1);
   ASSERT_GT(firstWriter, 0);
   ASSERT_TRUE(ByteCame(first.Parent())) << "the first writer never reached its first write";
   std::vector<RecordValue> others;
@@ -780,20 +655,14 @@ TEST(TakingTurnsTest, ASecondWriterWaitsForTheFirstToFinishAllItsRecords) {
     others.push_back({record.record, static_cast<std::int16_t>(-record.value)});
   }
   const Sockets second;
-  const pid_t secondWriter = StartWriter(file, others, second.Child(), 0);
+  const pid_t secondWriter = StartWriter(game.file, others, second.Child(), 0);
   ASSERT_GT(secondWriter, 0);
   // The second must wait for the lock while the first is midway; had it written, it would end.
   EXPECT_TRUE(ByteCame(second.Parent())) << "the second writer did not wait its turn";
   Send(first.Parent());
   EXPECT_EQ(EndOf(firstWriter), 0);
   EXPECT_EQ(EndOf(secondWriter), 0);
-  Bytes expected(20, 0xEE);
-  for (const RecordValue& record : others) {
-    const auto at = static_cast<std::size_t>(record.record - 1) * 2;
-    expected[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(record.value) & 0xFFU);
-    expected[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(record.value) >> 8U);
-  }
-  EXPECT_EQ(ReadBytes(file), expected);
+  EXPECT_EQ(ReadBytes(game.file), test_support::WithRecords(Bytes(20, 0xEE), others));
 }
 #endif
 

@@ -1,50 +1,17 @@
 #include "support/failing_record_file.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "settings_file/file_error.h"
+#include "support/memory_record_file.h"
 
 namespace test_support {
 
-namespace {
-
 using errors::ErrorCode;
 
-// Bytes in memory as a record file.
-class MemoryRecordFile final : public settings_file::RecordFile {
- public:
-  explicit MemoryRecordFile(std::vector<std::byte> bytes) : m_bytes(std::move(bytes)) {}
-
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    const std::size_t start = std::min(static_cast<std::size_t>(offset), m_bytes.size());
-    const std::size_t count = std::min(buffer.size(), m_bytes.size() - start);
-    std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
-    return count;
-  }
-  void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
-    const auto start = static_cast<std::size_t>(offset);
-    m_bytes.resize(std::max(m_bytes.size(), start + bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(start));
-  }
-  void Flush() override {}
-  void Close() override {}
-  std::uint64_t Length() override { return m_bytes.size(); }
-  void SetLength(std::uint64_t length) override {
-    m_bytes.resize(static_cast<std::size_t>(length));
-  }
-  bool TryLock() override { return true; }
-  bool TryReadLock() override { return true; }
-
- private:
-  std::vector<std::byte> m_bytes;
-};
-
-}  // namespace
-
 FailingRecordFile::FailingRecordFile(Step failing)
-    : FailingRecordFile(std::make_unique<MemoryRecordFile>(std::vector(20, std::byte{0x11})),
-                        "settings.ini", failing) {}
+    : FailingRecordFile(std::make_unique<MemoryRecordFile>(Bytes(20, 0x11)), "settings.ini",
+                        failing) {}
 
 FailingRecordFile::FailingRecordFile(std::unique_ptr<settings_file::RecordFile> beneath,
                                      std::filesystem::path path, Step failing)

@@ -29,6 +29,16 @@ class TempFolder {
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 [[nodiscard]] Bytes ReadBytes(const std::filesystem::path& path);
+
+// A fresh folder with the settings file a test works on, named as the game names it: written
+// with the bytes given, or left for the test to make. A fixture that derives from it names both.
+struct SettingsFolder {
+  SettingsFolder() = default;
+  explicit SettingsFolder(const Bytes& bytes) { WriteBytes(file, bytes); }
+
+  TempFolder folder;
+  std::filesystem::path file = folder / "settings.ini";
+};
 // Makes file, in a test's own folder, read-only: by its attribute on Windows, by its permissions
 // elsewhere, with the folder opened up so that an unprivileged user can still read it.
 void MakeFileReadOnly(const std::filesystem::path& file);

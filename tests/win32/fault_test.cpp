@@ -11,6 +11,7 @@
 
 #include "fault_cases.h"
 #include "platform/windows/wide_text.h"
+#include "support/record_bytes.h"
 #include "support/row_name.h"
 #include "support/scripted_dialogs.h"
 #include "win32/main_window.h"
@@ -180,9 +181,8 @@ TEST(Win32CycleTest, AThousandLoadsAndSavesLeakNoHandleAndLeaveTheBytesRight) {
         << "cycle " << cycle << ": " << w.dialogs.reports[0].what();
   }
   EXPECT_LE(HandleCount(), handles + kSlack);
-  Bytes expected = faults::kOriginal;
-  expected[8] = static_cast<std::uint8_t>((kCycles - 1) & 0xFF);
-  expected[9] = static_cast<std::uint8_t>((kCycles - 1) >> 8);
+  // txtSN's record holds the last cycle's number.
+  const Bytes expected = test_support::WithRecord(faults::kOriginal, 5, kCycles - 1);
   EXPECT_EQ(ReadBytes(w.file), expected);
 }
 

@@ -136,7 +136,8 @@ const std::array kKeyCases{
             L"5"},
 };
 
-class Win32QuestionTest : public ::testing::TestWithParam<KeyCase> {
+class Win32QuestionTest : public ::testing::TestWithParam<KeyCase>,
+                          protected test_support::SettingsFolder {
  protected:
   void SetUp() override {
     WriteBytes(file, kLoaded);
@@ -152,8 +153,6 @@ class Win32QuestionTest : public ::testing::TestWithParam<KeyCase> {
     g_guardFired = false;
   }
 
-  test_support::TempFolder folder;
-  fs::path file = folder / "settings.ini";
   RealQuestion dialogs;
   win32::MainWindow window{::GetModuleHandleW(nullptr), dialogs};
   WindowDriver driver{window};

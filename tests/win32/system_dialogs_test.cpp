@@ -59,9 +59,7 @@ BOOL CALLBACK CollectText(HWND child, LPARAM texts) {
 }
 
 TEST(SystemDialogsTest, TheRealOpenDialogLoadsAFileAndTheRealMessageBoxReportsAnOverflow) {
-  test_support::TempFolder folder;
-  const auto file = folder / "settings.ini";
-  test_support::WriteBytes(file, Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  const test_support::SettingsFolder game(Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   win32::MainWindow window(::GetModuleHandleW(nullptr));
   WindowDriver driver(window);
   window.Show(SW_SHOWNORMAL);
@@ -82,7 +80,7 @@ TEST(SystemDialogsTest, TheRealOpenDialogLoadsAFileAndTheRealMessageBoxReportsAn
     for (int i = 0; i < ::SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
       filtersShown.push_back(ComboText(types, i));
     }
-    ::SetWindowTextW(name, file.c_str());
+    ::SetWindowTextW(name, game.file.c_str());
     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   });
   driver.Click(ControlId::cmdLoad1);
@@ -91,7 +89,7 @@ TEST(SystemDialogsTest, TheRealOpenDialogLoadsAFileAndTheRealMessageBoxReportsAn
   EXPECT_EQ(fileNameShown, L"");
   EXPECT_EQ(filtersShown, (std::vector<std::wstring>{L"Setting.ini", L"All Files (*.*)"}));
   EXPECT_EQ(driver.Text(ControlId::txtSTI), L"42");
-  EXPECT_EQ(window.Form().FilePath(), file);
+  EXPECT_EQ(window.Form().FilePath(), game.file);
 
   std::wstring title;
   std::wstring texts;
@@ -112,7 +110,8 @@ TEST(SystemDialogsTest, TheRealOpenDialogLoadsAFileAndTheRealMessageBoxReportsAn
   EXPECT_NE(texts.find(L"Current level:"), std::wstring::npos) << texts;
   EXPECT_FALSE(::IsWindow(g_dialogsSeen[1])) << "dismissed";
   EXPECT_EQ(::GetFocus(), window.ControlHandle(ControlId::txtSCL));
-  EXPECT_EQ(test_support::ReadBytes(file), (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(test_support::ReadBytes(game.file),
+            (Bytes{0, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 // The steps a user takes through the dialogs one command shows, each in the first shown dialog
@@ -256,8 +255,8 @@ TEST(SystemDialogsTest, TheRealOpenDialogTakesTheNameOfAFileOnlyWindowsCopyHolds
 }
 
 TEST(SystemDialogsTest, TheRealOpenDialogStillRefusesAMissingFileElsewhere) {
-  test_support::TempFolder folder;
-  const auto missing = folder / "settings.ini";
+  const test_support::SettingsFolder game;
+  const auto& missing = game.file;
   win32::MainWindow window(::GetModuleHandleW(nullptr));
   WindowDriver driver(window);
   window.Show(SW_SHOWNORMAL);
