@@ -12,9 +12,9 @@ namespace qt_front_end::wayland {
 // Qt before 6.8 paints a widget as often as it asks, however far the compositor has fallen behind.
 // Once all its buffers are still the compositor's, the next paint waits for one to come back,
 // reading the compositor's events meanwhile, and a maximize read there is applied as that paint
-// ends, too late for QueuedCallsFirst (2 runs in 3 of a window repainting without pause, 20 such
-// on one busy Weston, in Qt 6.4.2). Paced by the compositor's frames, a paint never waits for a
-// buffer. This goes with QueuedCallsFirst.
+// ends, too late for QueuedCallsFirst (seen in Qt 6.4.2 with a window that repaints without
+// pause on a busy Weston; docs/testing.md has the runs). Paced by the compositor's frames, a paint
+// never waits for a buffer. This goes with QueuedCallsFirst.
 class PaintsPacedByFrames final : public QObject {
  public:
   explicit PaintsPacedByFrames(QWidget* window);
