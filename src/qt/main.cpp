@@ -7,6 +7,7 @@
 #include <string>
 
 #include "qt/form1_window.h"
+#include "qt/qt_dialogs.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ int main(int argc, char* argv[]) {
   icon.addFile(QStringLiteral(":/icons/settings-ini-editor-16.xpm"), QSize(16, 16));
   icon.addFile(QStringLiteral(":/icons/settings-ini-editor-32.xpm"), QSize(32, 32));
   QApplication::setWindowIcon(icon);
+  // The editor keeps nothing between runs, Qt's Open dialog's folders and sizes included.
+  qt_front_end::KeepNoQtSettings();
 
   qt_front_end::Form1Window window;
   window.show();

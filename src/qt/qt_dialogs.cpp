@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
@@ -22,25 +23,33 @@ namespace qt_front_end {
 
 namespace {
 
+constexpr int kTypeAndDateColumns = 2;
+
 // Qt's own dialog first opens narrower than its columns and its sidebar's entries, cutting off
 // "Date Modified" and the names of folders; it is widened until they show whole. QFileDialog
-// gives no public way to its views, so they are found by the object names of its own form; a
-// dialog of the desktop's own, or a Qt whose form names them otherwise, keeps its size.
+// gives no public way to its views, so they are found by the object names of its own form, as
+// Qt 6.4 and Qt 6.8 name them ("treeView", "sidebar" side by side with the files in "splitter").
+// A dialog of the desktop's own, or a Qt whose form differs, keeps its size.
 void WidenToShowColumnsAndSidebar(QFileDialog& dialog) {
   auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
   auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
-  if (files == nullptr || sidebar == nullptr || splitter == nullptr) {
+  if (files == nullptr || sidebar == nullptr || splitter == nullptr || splitter->count() != 2 ||
+      splitter->widget(0) != sidebar || !splitter->widget(1)->isAncestorOf(files) ||
+      files->header()->count() < kTypeAndDateColumns) {
     return;
   }
   QHeaderView* header = files->header();
   const QFontMetrics metrics = files->fontMetrics();
   const int padding = 2 * metrics.averageCharWidth();
-  // The widest texts the Type and Date Modified columns show, as the list writes them.
-  const std::array<QString, 2> widest{
-      QStringLiteral("plain text document"),
-      QLocale::system().toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)),
-                                 QLocale::ShortFormat)};
+  // A time that the list's short format writes as wide as any: each field in two digits, the
+  // broadest where there is a choice. Only its width counts.
+  const QDateTime widestTime(QDate(2028, 12, 28), QTime(23, 58, 58));
+  // The widest texts the Type and Date Modified columns, the last two, show as the list writes
+  // them: a settings file's type (its MIME type's comment) and that time.
+  const std::array<QString, kTypeAndDateColumns> widest{
+      QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
+      QLocale::system().toString(widestTime, QLocale::ShortFormat)};
   for (std::size_t i = 0; i < widest.size(); ++i) {
     const int section = header->count() - static_cast<int>(widest.size() - i);
     header->resizeSection(section,
@@ -103,7 +112,7 @@ QString NameFilter(const editor::FileFilter& filter) {
   return ToQString(filter.description) + QStringLiteral(" (") + pattern + QStringLiteral(")");
 }
 
-SystemDialogs::SystemDialogs(QWidget* owner) : m_owner(owner) {
+void KeepNoQtSettings() {
   // A path below a device, where no folder can be made, even by root.
   const QString nowhere = QStringLiteral("/dev/null");
   for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
@@ -112,6 +121,8 @@ SystemDialogs::SystemDialogs(QWidget* owner) : m_owner(owner) {
     }
   }
 }
+
+SystemDialogs::SystemDialogs(QWidget* owner) : m_owner(owner) {}
 
 std::filesystem::path SystemDialogs::ChooseFileToOpen(std::span<const editor::FileFilter> filters,
                                                       std::string_view fileName,

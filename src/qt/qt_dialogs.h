@@ -8,13 +8,16 @@ class QWidget;
 
 namespace qt_front_end {
 
+// Qt's own Open dialog keeps the folders visited, its sizes and its view in Qt's settings in the
+// user's home and offers them again the next run; the editor keeps nothing between runs, so from
+// here on, for the whole process, Qt's settings are read from and written to a folder that cannot
+// exist. Called once at the start, before any dialog is shown.
+void KeepNoQtSettings();
+
 // The system's Open dialog, in which only an existing file can be chosen and filter descriptions
 // show as given, and message boxes, each over owner.
 class SystemDialogs final : public editor::Dialogs {
  public:
-  // Qt's own Open dialog keeps the folders visited, its sizes and its view in Qt's settings in the
-  // user's home and offers them again the next run; the editor keeps nothing between runs, so from
-  // here on Qt's settings are read from and written to a folder that cannot exist.
   explicit SystemDialogs(QWidget* owner);
   [[nodiscard]] std::filesystem::path ChooseFileToOpen(
       std::span<const editor::FileFilter> filters, std::string_view fileName,

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <utility>
 
 #include "editor/form_description.h"
 #include "qt/form1_window.h"
@@ -58,6 +60,31 @@ QStringList Sorted(QStringList names) {
   names.sort();
   return names;
 }
+
+// Gives the widget of Qt's Open dialog named name another name as the dialog is first shown,
+// and notes the width Qt gave the dialog.
+class RenameWhenShown final : public QObject {
+ public:
+  explicit RenameWhenShown(QString name) : m_name(std::move(name)) {}
+  int firstWidth = 0;
+  bool renamed = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QFileDialog*>(watched);
+    if (dialog != nullptr && event->type() == QEvent::Show && firstWidth == 0) {
+      firstWidth = dialog->width();
+      if (QWidget* named = m_name.isEmpty() ? nullptr : dialog->findChild<QWidget*>(m_name)) {
+        named->setObjectName(m_name + QStringLiteral("Renamed"));
+        renamed = true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QString m_name;
+};
 
 }  // namespace
 
@@ -176,6 +203,43 @@ class TestOpenFilter : public QObject {
     const std::vector<editor::FileFilter> allFiles{{"All Files (*.*)", "*.*"}};
     (void)qt_front_end::SystemDialogs(nullptr).ChooseFileToOpen(allFiles, "", game.folder.Path());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+  }
+
+  // The dialog is widened only through the widgets of Qt's own form; where one of them is not
+  // found by its name, as in a Qt that names them otherwise, the dialog opens and works at the
+  // size Qt gave it.
+  void realDialogMissingAWidgetKeepsItsSize_data() {
+    QTest::addColumn<QString>("missing");
+    QTest::addRow("none missing") << QString();
+    for (const char* name : {"treeView", "sidebar", "splitter"}) {
+      QTest::addRow("%s missing", name) << QString::fromLatin1(name);
+    }
+  }
+  void realDialogMissingAWidgetKeepsItsSize() {
+    QFETCH(QString, missing);
+    test_support::TempFolder folder;
+    test_support::WriteBytes(folder / "settings.ini", {0x00});
+    // Renamed as the dialog is shown, before the editor looks for it.
+    RenameWhenShown rename(missing);
+    qApp->installEventFilter(&rename);
+    int shownWidth = 0;
+    QObject owner;
+    test_support::WhenModalShown<QFileDialog>(&owner, [&](QFileDialog* dialog) {
+      shownWidth = dialog->width();
+      dialog->reject();
+    });
+    const std::vector<editor::FileFilter> allFiles{{"All Files (*.*)", "*.*"}};
+    const std::filesystem::path chosen =
+        qt_front_end::SystemDialogs(nullptr).ChooseFileToOpen(allFiles, "", folder.Path());
+    qApp->removeEventFilter(&rename);
+    QVERIFY(chosen.empty());
+    QVERIFY(rename.firstWidth > 0);
+    if (missing.isEmpty()) {
+      QVERIFY2(shownWidth > rename.firstWidth, "the dialog was not widened at all");
+    } else {
+      QVERIFY(rename.renamed);
+      QCOMPARE(shownWidth, rename.firstWidth);
+    }
   }
 
   // The editor keeps nothing between runs: Qt's own dialog writes the folders it visited into

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "qt/qt_dialogs.h"
+
 namespace test_support {
 
 // A headless Wayland compositor has no seat, so it never gives a window the keyboard focus that
@@ -71,6 +73,8 @@ int RunQtTest(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);
   QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+  // As the program does at its start.
+  qt_front_end::KeepNoQtSettings();
   const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
   if (wayland) {
     SeatlessFocus::InstallWhereNeeded();

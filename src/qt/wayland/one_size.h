@@ -7,9 +7,6 @@ class QWidget;
 
 namespace qt_front_end::wayland {
 
-class PaintsPacedByFrames;
-class QueuedCallsFirst;
-
 // Keeps a fixed-size window at its one size when the compositor maximizes it, makes it full
 // screen or resizes it anyway, everything in its widgets as it was. A Wayland compositor may do
 // so to any window (Weston's Super+Shift+M, sway's Mod+F, KWin's window menu).
@@ -35,8 +32,6 @@ class OneSize final : public QObject {
 
   QWidget* m_window;
   WayBack m_wayBack;
-  QueuedCallsFirst* m_queuedCallsFirst = nullptr;
-  PaintsPacedByFrames* m_pacedPaints = nullptr;
   bool m_shownAtItsOwnSize = false;
   QTimer m_backToItsSize;
 };
