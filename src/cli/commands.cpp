@@ -123,7 +123,7 @@ std::vector<settings_file::RecordValue> RecordValues(const std::vector<Assignmen
     try {
       records.push_back({value->record, editor::ParseWholeValue(text)});
     } catch (const errors::RunTimeError& error) {
-      throw editor::Naming(
+      throw editor::InPlaceOfTheNumber(
           error, std::string(value->longName) + " is given " + errors::QuotedExcerpt(text));
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
@@ -37,7 +38,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 // A path as every report shows it.
 std::string QuotedPath(const std::filesystem::path& path) {
-  return Quoted(errors::Printable(settings_file::PathText(path)));
+  return errors::QuotedFileName(path, path);
 }
 
 // The box's value, or its report naming the box.
@@ -47,8 +48,8 @@ std::int16_t ValueIn(const FormView& view, const BoxField& box) {
     RefuseTypographicMinus(text);
     return ParseValue(text);
   } catch (const errors::RunTimeError& error) {
-    throw Naming(error, "The box " + Quoted(DescriptionOf(box.label).text) + " holds " +
-                            errors::QuotedExcerpt(text));
+    throw InPlaceOfTheNumber(error, "The box " + Quoted(DescriptionOf(box.label).text) + " holds " +
+                                        errors::QuotedExcerpt(text));
   }
 }
 
@@ -60,6 +61,8 @@ bool RunReportingFailure(Dialogs& dialogs, Step&& step) {
     return true;
   } catch (const errors::RunTimeError& error) {
     dialogs.ReportError(error);
+  } catch (const std::bad_alloc&) {
+    dialogs.ReportError(errors::RunTimeError(errors::ErrorCode::OutOfMemory, ""));
   } catch (const std::exception& error) {
     dialogs.ReportError(errors::RunTimeError(errors::ErrorCode::DeviceIoError, error.what()));
   }

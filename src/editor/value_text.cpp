@@ -94,7 +94,8 @@ LeadingNumber ScanLeadingNumber(std::string_view text) {
   return scanned;
 }
 
-// Callers name the box or value in their own report (Naming); this one says only what was wrong.
+// Callers name the box or value in their own report (InPlaceOfTheNumber); this one says only what
+// was wrong.
 constexpr std::string_view kUnnamed = "The number";
 
 // U+2212 minus sign, U+2013 en dash, U+2012 figure dash, U+FE63 small hyphen-minus and U+FF0D
@@ -155,7 +156,7 @@ void RefuseTypographicMinus(std::string_view text) {
   }
 }
 
-errors::RunTimeError Naming(const errors::RunTimeError& error, std::string_view what) {
+errors::RunTimeError InPlaceOfTheNumber(const errors::RunTimeError& error, std::string_view what) {
   std::string detail = error.Detail();
   if (detail.starts_with(kUnnamed)) {
     detail.replace(0, kUnnamed.size(), what);

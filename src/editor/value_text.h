@@ -30,7 +30,8 @@ void RefuseTypographicMinus(std::string_view text);
 
 // error, thrown by ParseValue, ParseWholeValue or RefuseTypographicMinus, with what in place of
 // its own "The number".
-[[nodiscard]] errors::RunTimeError Naming(const errors::RunTimeError& error, std::string_view what);
+[[nodiscard]] errors::RunTimeError InPlaceOfTheNumber(const errors::RunTimeError& error,
+                                                      std::string_view what);
 
 // Reads text leniently as a number (blanks, tabs and line feeds skipped anywhere; the longest
 // leading number taken, the rest ignored; no number gives 0), rounds halves to even and throws

@@ -193,14 +193,101 @@ ErrorInfo Describe(ErrorCode code) {
       return {.number = 61, .description = "Disk full"};
     case ErrorCode::FileBusy:
       return {.number = 55, .description = "File already open"};
+    case ErrorCode::OutOfMemory:
+      return {.number = 7, .description = "Out of memory"};
     case ErrorCode::DeviceIoError:
       break;
   }
   return {.number = 57, .description = "Device I/O error"};
 }
 
+namespace {
+
+// Whether the system's reason says no more than the error's description: nothing, or the same
+// words in any case, with or without a full stop.
+bool SaysOnlyTheDescription(ErrorCode code, std::string_view reason) {
+  if (reason.empty()) {
+    return true;
+  }
+  if (reason.ends_with('.')) {
+    reason.remove_suffix(1);
+  }
+  return SameIgnoringAsciiCase(reason, Describe(code).description);
+}
+
+// The one place a report's detail is written from its parts.
+std::string DetailOf(ErrorCode code, const std::optional<FileFault>& file, const std::string& given,
+                     const std::string& outcome) {
+  std::string detail = given;
+  if (file.has_value()) {
+    detail = QuotedFileName(file->opened, file->named);
+    if (!SaysOnlyTheDescription(code, file->reason)) {
+      detail.append(": ").append(file->reason);
+    }
+  }
+  if (!outcome.empty()) {
+    detail.append("; ").append(outcome);
+  }
+  return detail;
+}
+
+std::string QuotedPath(const std::filesystem::path& path) {
+  return "\"" + Printable(PathText(path)) + "\"";
+}
+
+}  // namespace
+
+RunTimeError::RunTimeError(ErrorCode code, std::optional<FileFault> file, std::string detail,
+                           std::string outcome)
+    : std::runtime_error(ReportLine(code, DetailOf(code, file, detail, outcome))),
+      m_code(code),
+      m_file(std::move(file)),
+      m_given(std::move(detail)),
+      m_outcome(std::move(outcome)),
+      m_detail(DetailOf(m_code, m_file, m_given, m_outcome)) {}
+
 RunTimeError::RunTimeError(ErrorCode code, std::string detail)
-    : std::runtime_error(ReportLine(code, detail)), m_code(code), m_detail(std::move(detail)) {}
+    : RunTimeError(code, std::nullopt, std::move(detail), {}) {}
+
+RunTimeError::RunTimeError(ErrorCode code, FileFault file)
+    : RunTimeError(code, std::move(file), {}, {}) {}
+
+std::string RunTimeError::Reason() const {
+  if (!m_file.has_value()) {
+    return m_given;
+  }
+  if (SaysOnlyTheDescription(m_code, m_file->reason)) {
+    return std::string(Description());
+  }
+  return m_file->reason;
+}
+
+RunTimeError RunTimeError::WithWhatBecameOfTheFile(std::string_view outcome) const {
+  std::string said = m_outcome;
+  said.append(said.empty() ? "" : "; ").append(outcome);
+  return {m_code, m_file, m_given, said};
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return {utf8.begin(), utf8.end()};
+}
+
+std::string QuotedFileName(const std::filesystem::path& opened,
+                           const std::filesystem::path& named) {
+  if (opened == named) {
+    return QuotedPath(named);
+  }
+  return QuotedPath(opened) + " (Windows' copy of " + QuotedPath(named) + ")";
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 std::string ReportText(const RunTimeError& error) {
   std::string text = "Run-time error '" + std::to_string(error.Number()) + "':\n\n";

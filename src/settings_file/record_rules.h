@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <span>
 
 #include "settings_file/record_file.h"
 #include "settings_file/records.h"
@@ -30,15 +29,5 @@ void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& named);
 // Reads one record's value; bytes past the end of the file read as 0, so a record partly past it
 // keeps the byte it has as its low byte.
 [[nodiscard]] std::int16_t ReadRecordFrom(RecordFile& file, int record);
-
-// The one way records are written: whole or not at all, with the signals that would end the
-// process held, and anything a failure changed put back before it is thrown, since a half-written
-// settings file would start the game with values nobody chose. The report says what became of the
-// file when even the put-back fails. Takes the lock for writing first; WriteLockedRecordsWhole is
-// the same for a file whose lock is already held for writing.
-void WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
-                       std::span<const RecordValue> records);
-void WriteLockedRecordsWhole(RecordFile& file, const std::filesystem::path& path,
-                             std::span<const RecordValue> records);
 
 }  // namespace settings_file

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -24,14 +25,6 @@ namespace settings_file {
 namespace {
 
 using Record = std::array<std::byte, kRecordLength>;
-
-bool SameName(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 Record BytesOf(std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
@@ -120,10 +113,15 @@ bool PutBackQuietly(RecordFile& file, std::span<const OldRecord> touched, std::u
   }
 }
 
-// failure's report, followed by what became of the file.
-errors::RunTimeError WithAftermath(const errors::RunTimeError& failure,
-                                   std::string_view afterwards) {
-  return {failure.Code(), failure.Detail() + "; " + std::string(afterwards)};
+// What error says of why, beyond the file opened for the path named; its whole detail when it is
+// about another file or none.
+std::string WhyOf(const errors::RunTimeError& error, const std::filesystem::path& opened,
+                  const std::filesystem::path& named) {
+  const std::optional<errors::FileFault>& file = error.File();
+  if (file.has_value() && file->opened == opened && file->named == named) {
+    return error.Reason();
+  }
+  return error.Detail();
 }
 
 }  // namespace
@@ -168,7 +166,8 @@ std::ostream& operator<<(std::ostream& out, const SettingsValues& values) {
 
 const RecordDescription* RecordNamed(std::string_view name) {
   const auto* found = std::find_if(kRecords.begin(), kRecords.end(), [&](const auto& described) {
-    return SameName(name, described.longName) || SameName(name, described.shortName);
+    return errors::SameIgnoringAsciiCase(name, described.longName) ||
+           errors::SameIgnoringAsciiCase(name, described.shortName);
   });
   return found == kRecords.end() ? nullptr : found;
 }
@@ -200,9 +199,10 @@ std::vector<RecordValue> RecordValuesOf(const SettingsValues& values) {
 
 namespace {
 
-// WriteLockedRecordsWhole for records already in LastValuesInOrder's order.
-void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
-                     const std::vector<RecordValue>& last) {
+// SettingsFile::Write on file, opened for path and locked for writing.
+void WriteWhole(RecordFile& file, const std::filesystem::path& path,
+                std::span<const RecordValue> records) {
+  const std::vector<RecordValue> last = LastValuesInOrder(records);
   const std::uint64_t oldLength = file.Length();
   std::uint64_t newLength = oldLength;
   std::vector<OldRecord> old;
@@ -228,11 +228,11 @@ void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
     } catch (const errors::RunTimeError& restoreFailure) {
       std::string afterwards = "the old values could not be put back either";
       const std::filesystem::path opened = file.OpenedPath(path);
-      if (const std::string why = ReasonGiven(restoreFailure, opened, path);
-          why != ReasonGiven(failure, opened, path)) {
+      if (const std::string why = WhyOf(restoreFailure, opened, path);
+          why != WhyOf(failure, opened, path)) {
         afterwards += ": " + why;
       }
-      throw WithAftermath(failure, afterwards);
+      throw failure.WithWhatBecameOfTheFile(afterwards);
     }
     throw;
   } catch (...) {
@@ -245,25 +245,13 @@ void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
   } catch (const errors::RunTimeError& failure) {
     // The disk may now hold any of the new bytes or none; only the old ones written again and
     // flushed make it certain which.
-    throw WithAftermath(failure, PutBackQuietly(file, old, oldLength, true)
-                                     ? "the file holds its old values again"
-                                     : "the file may hold the new values");
+    throw failure.WithWhatBecameOfTheFile(PutBackQuietly(file, old, oldLength, true)
+                                              ? "the file holds its old values again"
+                                              : "the file may hold the new values");
   }
 }
 
 }  // namespace
-
-void WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
-                       std::span<const RecordValue> records) {
-  const std::vector<RecordValue> last = LastValuesInOrder(records);
-  LockFor(LockUse::Writing, file, path);
-  WriteLastValues(file, path, last);
-}
-
-void WriteLockedRecordsWhole(RecordFile& file, const std::filesystem::path& path,
-                             std::span<const RecordValue> records) {
-  WriteLastValues(file, path, LastValuesInOrder(records));
-}
 
 SettingsFile::SettingsFile(const std::filesystem::path& path, OpenMode mode,
                            const RecordFileOpener& open)
@@ -277,7 +265,7 @@ void SettingsFile::Write(std::span<const RecordValue> records) {
   if (!m_lockedForWriting) {
     throw std::logic_error("a settings file opened for reading is written");
   }
-  WriteLockedRecordsWhole(*m_file, m_path, records);
+  WriteWhole(*m_file, m_path, records);
 }
 
 void SettingsFile::Write(const SettingsValues& values) { Write(RecordValuesOf(values)); }
@@ -304,9 +292,9 @@ SettingsValues ReadSettings(const std::filesystem::path& path, OpenMode mode,
 
 void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
                    const RecordFileOpener& open) {
-  const auto file = open(path, OpenMode::WriteOrCreate);
-  WriteRecordsWhole(*file, path, RecordValuesOf(values));
-  file->Close();
+  SettingsFile file(path, OpenMode::WriteOrCreate, open);
+  file.Write(values);
+  file.Close();
 }
 
 }  // namespace settings_file

@@ -41,10 +41,14 @@ class SettingsFile {
 
   // The five values as the file holds them; bytes past its end read as 0.
   [[nodiscard]] SettingsValues Read();
-  // Writes records whole or not at all, the last value given for a record winning, and changes no
-  // other byte; a short file is first grown, filling any gap with zeros. Throws std::logic_error
-  // for a file opened by a mode that only reads, which holds the lock shared, and
-  // std::invalid_argument for a record other than the five, before anything is written.
+  // The one way a settings file is written. Writes records whole or not at all, the last value
+  // given for a record winning, and changes no other byte; a short file is first grown, filling
+  // any gap with zeros. The signals that would end the process are held meanwhile, and anything a
+  // failure changed is put back before it is thrown, since a half-written settings file would
+  // start the game with values nobody chose; the report says what became of the file when even
+  // the put-back fails. Throws std::logic_error for a file opened by a mode that only reads, which
+  // holds the lock shared, and std::invalid_argument for a record other than the five, before
+  // anything is written.
   void Write(std::span<const RecordValue> records);
   void Write(const SettingsValues& values);
   // Whether the file holds text (HoldsText), read under the lock like the values, so no other copy
@@ -67,7 +71,8 @@ class SettingsFile {
 [[nodiscard]] SettingsValues ReadSettings(const std::filesystem::path& path,
                                           OpenMode mode = OpenMode::ReadOrCreate,
                                           const RecordFileOpener& open = OpenRecordFile);
-// Writes the five values whole or not at all, creating a missing file and changing no other byte.
+// Writes the five values whole or not at all, creating a missing file and changing no other byte:
+// SettingsFile::Write on the file opened by OpenMode::WriteOrCreate, then closed.
 void WriteSettings(const std::filesystem::path& path, const SettingsValues& values,
                    const RecordFileOpener& open = OpenRecordFile);
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -315,5 +319,39 @@ TEST(Form1OpenerTest, LoadAndSaveReachTheFileThroughTheOpenerGiven) {
   EXPECT_EQ(ReadBytes(game.file)[8], 9);
   EXPECT_TRUE(view.reports.empty());
 }
+
+// A failure other than a report of the editor's own, thrown by whatever the Load reaches.
+struct ForeignFailure {
+  const char* name;
+  std::function<void()> thrown;
+  const char* report;
+};
+
+class Form1ForeignFailureTest : public ::testing::TestWithParam<ForeignFailure> {};
+
+TEST_P(Form1ForeignFailureTest, IsReportedInTheWordsSettingsIniUsesAndLoadsNothing) {
+  ScriptedView view;
+  Form1 form(view, view,
+             [&](const std::filesystem::path&,
+                 settings_file::OpenMode) -> std::unique_ptr<settings_file::RecordFile> {
+               GetParam().thrown();
+               return nullptr;
+             });
+  form.Start();
+  view.answers.emplace_back("settings.ini");
+  form.Load();
+  ASSERT_EQ(view.reports.size(), 1U);
+  EXPECT_EQ(errors::ReportText(view.reports[0]), GetParam().report);
+  EXPECT_FALSE(view.saveEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, Form1ForeignFailureTest,
+    ::testing::Values(ForeignFailure{"OutOfMemory", [] { throw std::bad_alloc(); },
+                                     "Run-time error '7':\n\nOut of memory"},
+                      ForeignFailure{
+                          "AnyOther", [] { throw std::runtime_error("the reason given"); },
+                          "Run-time error '57':\n\nDevice I/O error\n\nthe reason given"}),
+    test_support::RowName());
 
 }  // namespace

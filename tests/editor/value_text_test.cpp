@@ -195,7 +195,7 @@ TEST_P(TypographicMinusTest, IsRefusedWithAWordOnTheMinusKey) {
     } catch (const errors::RunTimeError& error) {
       EXPECT_EQ(error.Number(), 13);
       EXPECT_EQ(error.Detail(), expected);
-      EXPECT_EQ(editor::Naming(error, "SCL is given \"x\"").Detail(),
+      EXPECT_EQ(editor::InPlaceOfTheNumber(error, "SCL is given \"x\"").Detail(),
                 "SCL is given \"x\", whose minus sign is not the one of the - key: type the "
                 "minus with the - key.");
     }
@@ -243,12 +243,12 @@ TEST(ParseWholeValueTest, OverflowsAsTheBoxDoes) {
   }
 }
 
-TEST(ParseWholeValueTest, NamingPutsWhatWasGivenInPlaceOfTheNumber) {
+TEST(ParseWholeValueTest, InPlaceOfTheNumberPutsWhatWasGivenThere) {
   const auto named = [](const char* text) {
     try {
       (void)ParseWholeValue(text);
     } catch (const errors::RunTimeError& error) {
-      return editor::Naming(error, "SCL is given \"x\"").Detail();
+      return editor::InPlaceOfTheNumber(error, "SCL is given \"x\"").Detail();
     }
     return std::string("no error");
   };

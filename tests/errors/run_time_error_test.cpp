@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TableRow{ErrorCode::NotTheSettingsFile, 54, "Not the game's settings file"},
                       TableRow{ErrorCode::DiskFull, 61, "Disk full"},
                       TableRow{ErrorCode::DeviceIoError, 57, "Device I/O error"},
-                      TableRow{ErrorCode::FileBusy, 55, "File already open"}));
+                      TableRow{ErrorCode::FileBusy, 55, "File already open"},
+                      TableRow{ErrorCode::OutOfMemory, 7, "Out of memory"}));
 
 TEST(RunTimeErrorTest, IsARuntimeErrorWhoseWhatSaysItAllOnOneLine) {
   const RunTimeError error(ErrorCode::DiskFull, "\"/dev/full\": No space left on device");
@@ -206,6 +207,19 @@ TEST_P(FileReportTest, SaysTheDescriptionOnceAndTheSystemsWordsOnlyWhereTheyAddT
   EXPECT_EQ(errors::ReportLine(error), line);
 }
 
+TEST_P(FileReportTest, KeepsTheFileAndTheSystemsReasonApartFromTheReportsWords) {
+  const FileReportRow& row = GetParam();
+  const RunTimeError error = settings_file::FileError(row.code, "/home/p/settings.ini", row.reason);
+  ASSERT_TRUE(error.File().has_value());
+  EXPECT_EQ(error.File()->opened, "/home/p/settings.ini");
+  EXPECT_EQ(error.File()->named, "/home/p/settings.ini");
+  EXPECT_EQ(error.File()->reason, row.reason);
+  const std::string box = row.box;
+  const std::string afterThePath = box.substr(box.find("settings.ini\"") + 13);
+  EXPECT_EQ(error.Reason(),
+            afterThePath.empty() ? std::string(error.Description()) : afterThePath.substr(2));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reasons, FileReportTest,
     ::testing::Values(
@@ -230,5 +244,36 @@ INSTANTIATE_TEST_SUITE_P(
                       "Run-time error '70':\n\nPermission denied\n\n\"/home/p/settings.ini\": "
                       "Permission denied by the file's owner"}),
     test_support::RowName());
+
+TEST(FileErrorTest, WhatBecameOfTheFileComesAfterTheReportAndLeavesItsFieldsAsTheyWere) {
+  const RunTimeError error =
+      settings_file::FileError(ErrorCode::DiskFull, "C:/VirtualStore/settings.ini",
+                               "C:/Game/settings.ini", "There is not enough space on the disk.")
+          .WithWhatBecameOfTheFile("the file may hold the new values");
+  EXPECT_EQ(error.Code(), ErrorCode::DiskFull);
+  EXPECT_EQ(error.Detail(),
+            "\"C:/VirtualStore/settings.ini\" (Windows' copy of \"C:/Game/settings.ini\"): There "
+            "is not enough space on the disk.; the file may hold the new values");
+  EXPECT_EQ(error.what(), errors::ReportLine(ErrorCode::DiskFull, error.Detail()));
+  EXPECT_EQ(error.Reason(), "There is not enough space on the disk.");
+  ASSERT_TRUE(error.File().has_value());
+  EXPECT_EQ(error.File()->opened, "C:/VirtualStore/settings.ini");
+  EXPECT_EQ(error.File()->named, "C:/Game/settings.ini");
+}
+
+TEST(FileErrorTest, AFailureOnNoFileGivesItsWholeDetailAsItsReason) {
+  const RunTimeError error(ErrorCode::TypeMismatch, "The number \"x\", which is not a number.");
+  EXPECT_FALSE(error.File().has_value());
+  EXPECT_EQ(error.Reason(), error.Detail());
+  EXPECT_EQ(error.WithWhatBecameOfTheFile("afterwards").Detail(), error.Detail() + "; afterwards");
+}
+
+TEST(SameIgnoringAsciiCaseTest, FoldsOnlyTheAsciiLettersAndNeedsTheSameLength) {
+  EXPECT_TRUE(errors::SameIgnoringAsciiCase("Disk FULL", "disk full"));
+  EXPECT_TRUE(errors::SameIgnoringAsciiCase("", ""));
+  EXPECT_FALSE(errors::SameIgnoringAsciiCase("disk full", "disk full."));
+  EXPECT_FALSE(errors::SameIgnoringAsciiCase("\xc3\x84", "\xc3\xa4")) << "Ä and ä stay apart";
+  EXPECT_FALSE(errors::SameIgnoringAsciiCase("@", "`")) << "the bytes next to the letters";
+}
 
 }  // namespace

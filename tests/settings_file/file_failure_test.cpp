@@ -629,7 +629,7 @@ TEST(RecordRulesTest, TransfersGoInAscendingRecordOrderAndAWriteIsFlushed) {
   const std::vector<std::uint64_t> offsets{2, 4, 8, 10, 12};
   EXPECT_EQ(file.reads, offsets);
   file.reads.clear();
-  settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+  test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file));
   EXPECT_EQ(file.reads, offsets) << "the present bytes, to put back should a write fail";
   EXPECT_EQ(file.writes, offsets);
   EXPECT_TRUE(file.flushed);
@@ -642,7 +642,7 @@ TEST(RecordRulesTest, EveryFailingStepIsPassedOnNeverSwallowed) {
     EXPECT_THROW(
         {
           (void)settings_file::ReadSettingsFrom(file);
-          settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+          test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file));
         },
         RunTimeError);
     if (step == FailingFile::Step::ShortWrite) {

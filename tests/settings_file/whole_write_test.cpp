@@ -55,7 +55,7 @@ Bytes AllFiveIn(Bytes bytes) { return test_support::WithRecords(std::move(bytes)
 
 TEST(WholeWriteTest, GrowsAShortFileUnderTheLockBeforeTheFirstRecordThenFlushes) {
   MemoryFile file({1, 2, 3});
-  settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+  test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file));
   const std::vector<std::string> expected{"lock",     "read 2",    "read 4",  "read 8",  "read 10",
                                           "read 12",  "length 14", "write 2", "write 4", "write 8",
                                           "write 10", "write 12",  "flush"};
@@ -66,7 +66,7 @@ TEST(WholeWriteTest, GrowsAShortFileUnderTheLockBeforeTheFirstRecordThenFlushes)
 TEST(WholeWriteTest, OnlyGrowsAsFarAsTheLastRecordWritten) {
   MemoryFile file({1, 2, 3});
   const std::array records{RecordValue{3, 0x0202}};
-  settings_file::WriteRecordsWhole(file, "settings.ini", records);
+  test_support::SetRecords("settings.ini", records, test_support::Lending(file));
   EXPECT_EQ(file.bytes, (Bytes{1, 2, 3, 0, 2, 2}));
 }
 
@@ -93,7 +93,7 @@ class MidwayFailureTest : public ::testing::TestWithParam<MidwayFailure> {
     file.partialBytes = row.partialBytes;
     file.failingGrowth = row.failingGrowth;
     try {
-      settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+      test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file));
     } catch (const RunTimeError& error) {
       return error;
     }
@@ -173,7 +173,7 @@ TEST_P(FlushFailureTest, PutsBackTheOldBytesFlushesAgainAndSaysWhatTheFileHolds)
   file.failingFlushes = row.failingFlushes;
   file.failingRestore = row.failingRestore;
   try {
-    settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file));
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::DeviceIoError);
@@ -202,14 +202,16 @@ TEST(WholeWriteTest, AFailureOfAnotherKindPutsBackTooAndIsPassedOnAsItWas) {
   file.failingWrite = 4;
   file.partialBytes = 1;
   file.outOfMemory = true;
-  EXPECT_THROW(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive), std::bad_alloc);
+  EXPECT_THROW(test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file)),
+               std::bad_alloc);
   EXPECT_EQ(file.bytes, (Bytes{1, 2, 3}));
 }
 
 TEST(WholeWriteTest, AGrowthRefusedWritesNothingAndKeepsTheLength) {
   MemoryFile file(Bytes(9, 0xEE));
   file.failingGrowth = true;
-  EXPECT_THROW(settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive), RunTimeError);
+  EXPECT_THROW(test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file)),
+               RunTimeError);
   EXPECT_FALSE(file.AnyWrite());
   EXPECT_EQ(file.bytes, Bytes(9, 0xEE));
 }
@@ -219,7 +221,7 @@ TEST(WholeWriteTest, APutBackThatFailsTooIsSaidInTheReport) {
   file.failingWrite = 3;
   file.failingRestore = true;
   try {
-    settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+    test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file));
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Code(), ErrorCode::DiskFull);
@@ -284,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WholeWriteTest, WaitsItsTurnWhileAnotherCopyHoldsTheLock) {
   MemoryFile file(Bytes(20, 0xEE));
   file.busyTries = 3;
-  settings_file::WriteRecordsWhole(file, "settings.ini", kAllFive);
+  test_support::SetRecords("settings.ini", kAllFive, test_support::Lending(file));
   EXPECT_EQ(std::count(file.steps.begin(), file.steps.end(), "lock"), 4);
   EXPECT_EQ(file.bytes, AllFiveIn(Bytes(20, 0xEE)));
 }
@@ -295,7 +297,7 @@ TEST(WholeWriteTest, ALockHeldLongerThanThePatienceIsBusyAndNothingIsDone) {
   file.busyTries = 1 << 30;
   const auto start = std::chrono::steady_clock::now();
   try {
-    settings_file::WriteRecordsWhole(file, "game/settings.ini", kAllFive);
+    test_support::SetRecords("game/settings.ini", kAllFive, test_support::Lending(file));
     ADD_FAILURE() << "no error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Number(), 55);

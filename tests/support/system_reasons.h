@@ -8,6 +8,7 @@
 #include <string_view>
 
 #ifdef _WIN32
+#include "errors/run_time_error.h"
 #include "platform/windows/wide_text.h"
 #endif
 
@@ -18,14 +19,7 @@ namespace test_support {
 // as Wine's for a missing file do.
 inline std::string ReportedReason(DWORD error, std::string_view description) {
   const std::string text = platform::SystemErrorText(error);
-  const auto lower = [](std::string_view from) {
-    std::string lowered(from);
-    for (char& c : lowered) {
-      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lowered;
-  };
-  return lower(text) == lower(description) ? std::string() : text;
+  return errors::SameIgnoringAsciiCase(text, description) ? std::string() : text;
 }
 #endif
 

@@ -450,12 +450,12 @@ FileStatus StatusOf(int fd, const std::filesystem::path& path) {
   return {status.st_mode, static_cast<std::uint64_t>(status.st_size)};
 }
 
-class PosixRecordFile final : public RecordFile {
+class LinuxRecordFile final : public RecordFile {
  public:
-  PosixRecordFile(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
-  PosixRecordFile(const PosixRecordFile&) = delete;
-  PosixRecordFile& operator=(const PosixRecordFile&) = delete;
-  ~PosixRecordFile() override {
+  LinuxRecordFile(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
+  LinuxRecordFile(const LinuxRecordFile&) = delete;
+  LinuxRecordFile& operator=(const LinuxRecordFile&) = delete;
+  ~LinuxRecordFile() override {
     if (m_fd >= 0) {
       ::close(m_fd);
     }
@@ -585,7 +585,7 @@ std::unique_ptr<RecordFile> OpenRecordFileBy(CheckedOpen way, const std::filesys
   if (fd == kTakeNextWay) {
     fd = OpenByFolder(path, rules);
   }
-  return std::make_unique<PosixRecordFile>(fd, path);
+  return std::make_unique<LinuxRecordFile>(fd, path);
 }
 
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
