@@ -20,7 +20,8 @@ inline constexpr std::chrono::milliseconds kLockPatience{5000};
 void SetLockPatience(std::chrono::milliseconds patience);
 
 // Takes the lock on file for a write, or shared for a read, waiting up to LockPatience(), then
-// failing as busy, naming path. It is held until file is closed.
+// failing as busy, naming the file opened for path (RecordFile::OpenedPath). It is held until file
+// is closed.
 enum class LockUse { Writing, Reading };
 void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& path);
 

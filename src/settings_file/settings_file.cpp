@@ -149,7 +149,7 @@ void LockFor(LockUse use, RecordFile& file, const std::filesystem::path& path) {
   const auto giveUp = Clock::now() + LockPatience();
   while (use == LockUse::Writing ? !file.TryLock() : !file.TryReadLock()) {
     if (Clock::now() >= giveUp) {
-      throw FileError(errors::ErrorCode::FileBusy, path,
+      throw FileError(errors::ErrorCode::FileBusy, file.OpenedPath(path),
                       "another program (or another copy of this one) is holding a lock on the "
                       "file");
     }
@@ -255,7 +255,7 @@ void WriteLastValues(RecordFile& file, const std::filesystem::path& path,
 void WriteRecordsWhole(RecordFile& file, const std::filesystem::path& path,
                        std::span<const RecordValue> records) {
   const std::vector<RecordValue> last = LastValuesInOrder(records);
-  LockFor(LockUse::Writing, file, file.OpenedPath(path));
+  LockFor(LockUse::Writing, file, path);
   WriteLastValues(file, path, last);
 }
 
@@ -266,8 +266,10 @@ void WriteLockedRecordsWhole(RecordFile& file, const std::filesystem::path& path
 
 SettingsFile::SettingsFile(const std::filesystem::path& path, OpenMode mode,
                            const RecordFileOpener& open)
-    : m_path(path), m_file(open(path, mode)), m_lockedForWriting(RulesOf(mode).locksForWriting) {
-  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, OpenedPath());
+    : m_path(path.native()),
+      m_file(open(path, mode)),
+      m_lockedForWriting(RulesOf(mode).locksForWriting) {
+  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, path);
 }
 
 SettingsValues SettingsFile::Read() { return ReadSettingsFrom(*m_file); }

@@ -128,6 +128,15 @@ constexpr std::array kKernelInterfaces{
 // Refuses, as it refuses a device, what lies on a file system of the kernel's: fd is a handle of
 // it, or of a folder on the same mount, that was never opened for data.
 void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
+#ifdef STATX_TYPE
+  // Each of them has no device beneath it, so the kernel numbers its device with major 0: a file
+  // system on a disk is none of them, known without statfs, which on ext4 sums counters of every
+  // CPU and costs twice as much.
+  struct statx device = {};
+  if (::statx(fd, "", AT_EMPTY_PATH, 0, &device) == 0 && device.stx_dev_major != 0) {
+    return;
+  }
+#endif
   struct statfs system = {};
   if (::fstatfs(fd, &system) != 0) {
     ThrowErrno(errno, path);
@@ -174,22 +183,25 @@ Found Find(const std::filesystem::path& path, bool creates) {
 }
 
 // The folder a path names its file in, and the file's name there; none where the path's last part
-// names no file in a folder ("/", "a/", "a/.", "..").
+// names no file in a folder ("/", "a/", "a/.", ".."). Read from the text itself, as a
+// std::filesystem::path made of each part costs more than the open it serves.
 struct Named {
-  std::filesystem::path folder;
+  std::string folder;
   std::string name;
 };
-std::optional<Named> NamedIn(const std::filesystem::path& path) {
-  std::string name = path.filename().native();
+std::optional<Named> NamedIn(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") {
     return std::nullopt;
   }
-  const std::filesystem::path folder = path.parent_path();
-  return Named{folder.empty() ? std::filesystem::path(".") : folder, std::move(name)};
+  if (slash == std::string::npos) {
+    return Named{".", std::move(name)};
+  }
+  return Named{slash == 0 ? "/" : path.substr(0, slash), std::move(name)};
 }
 
-OwnedFd OpenFolder(int from, const std::filesystem::path& folder,
-                   const std::filesystem::path& path) {
+OwnedFd OpenFolder(int from, const std::string& folder, const std::filesystem::path& path) {
   OwnedFd fd(OpenFdAt(from, folder.c_str(), O_PATH | O_DIRECTORY));
   if (fd.Get() < 0) {
     ThrowErrno(errno, path);
@@ -260,7 +272,7 @@ int OpenRegularAt(int folder, const char* name, int access) {
 // The one call that opens nothing but a regular file (openat2 with OPENAT2_REGULAR: anything else
 // is refused before its open routine runs), in the folder checked for a kernel interface.
 int OpenInOneCall(const std::filesystem::path& path, const OpenRules& rules) {
-  const std::optional<Named> named = NamedIn(path);
+  const std::optional<Named> named = NamedIn(path.native());
   if (!named) {
     return kTakeNextWay;
   }
@@ -308,11 +320,11 @@ struct FileStatus {
   mode_t type;
   std::uint64_t length;
 };
-FileStatus StatusOf(int fd, const std::filesystem::path& path);
+FileStatus StatusOf(int fd, const std::string& path);
 
 // Refuses a handle never opened for data of anything but a regular file on a file system of files.
 void RefuseAllButARegularFile(int fd, const std::filesystem::path& path) {
-  const mode_t type = StatusOf(fd, path).type;
+  const mode_t type = StatusOf(fd, path.native()).type;
   if (S_ISDIR(type)) {
     ThrowFolder(path);
   }
@@ -367,7 +379,7 @@ constexpr int kMostLinks = 40;
 // checked. A link changed meanwhile can lead to nothing but the file checked; only another file
 // renamed into its place between the check and the open can be opened, and it is then refused.
 int OpenByFolder(const std::filesystem::path& path, const OpenRules& rules) {
-  std::optional<Named> named = NamedIn(path);
+  std::optional<Named> named = NamedIn(path.native());
   if (!named) {
     const OwnedFd what(OpenFd(path.c_str(), O_PATH));
     if (what.Get() < 0) {
@@ -435,7 +447,7 @@ int OpenByFolder(const std::filesystem::path& path, const OpenRules& rules) {
 // The type and length of the open file, and nothing more: asking for the times too, as fstat
 // does, makes Linux give the next write a fine-grained timestamp, and then that write's fsync must
 // commit the inode to the journal, which makes a Save a third slower.
-FileStatus StatusOf(int fd, const std::filesystem::path& path) {
+FileStatus StatusOf(int fd, const std::string& path) {
 #ifdef STATX_TYPE
   struct statx asked = {};
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &asked) == 0) {
@@ -452,7 +464,7 @@ FileStatus StatusOf(int fd, const std::filesystem::path& path) {
 
 class PosixRecordFile final : public RecordFile {
  public:
-  PosixRecordFile(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
+  PosixRecordFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
   PosixRecordFile(const PosixRecordFile&) = delete;
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
   ~PosixRecordFile() override {
@@ -567,7 +579,8 @@ class PosixRecordFile final : public RecordFile {
   }
 
   int m_fd;
-  std::filesystem::path m_path;
+  // Made a std::filesystem::path only for a report: copying one copies each of its parts.
+  std::string m_path;
 };
 
 }  // namespace
@@ -585,7 +598,7 @@ std::unique_ptr<RecordFile> OpenRecordFileBy(CheckedOpen way, const std::filesys
   if (fd == kTakeNextWay) {
     fd = OpenByFolder(path, rules);
   }
-  return std::make_unique<PosixRecordFile>(fd, path);
+  return std::make_unique<PosixRecordFile>(fd, path.native());
 }
 
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
