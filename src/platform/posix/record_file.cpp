@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
@@ -125,18 +126,40 @@ constexpr std::array kKernelInterfaces{
     KernelInterface{0xde5e81e4, "efivarfs"},   KernelInterface{0xcafe4a11, "bpf"},
 };
 
-// Refuses, as it refuses a device, what lies on a file system of the kernel's: fd is a handle of
-// it, or of a folder on the same mount, that was never opened for data.
-void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
+struct FileStatus {
+  mode_t type;
+  std::uint64_t length;
+  // Whether its file system lies on a device: numbered with a major other than 0, which the kernel
+  // gives none of the file systems without one.
+  bool onADevice;
+};
+
+// The type and length of the open file, and its file system's device, and nothing more: asking
+// for the times too, as fstat does, makes Linux give the next write a fine-grained timestamp, and
+// then that write's fsync must commit the inode to the journal, which makes a Save a third slower.
+FileStatus StatusOf(int fd, const std::string& path) {
 #ifdef STATX_TYPE
-  // Each of them has no device beneath it, so the kernel numbers its device with major 0: a file
-  // system on a disk is none of them, known without statfs, which on ext4 sums counters of every
-  // CPU and costs twice as much.
-  struct statx device = {};
-  if (::statx(fd, "", AT_EMPTY_PATH, 0, &device) == 0 && device.stx_dev_major != 0) {
+  struct statx asked = {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &asked) == 0) {
+    return {asked.stx_mode, asked.stx_size, asked.stx_dev_major != 0};
+  }
+  // A kernel or sandbox without statx: fstat tells the same, only more slowly.
+#endif
+  struct stat status = {};
+  if (::fstat(fd, &status) != 0) {
+    ThrowErrno(errno, path);
+  }
+  return {status.st_mode, static_cast<std::uint64_t>(status.st_size), major(status.st_dev) != 0};
+}
+
+// Refuses, as it refuses a device, what lies on a file system of the kernel's: fd is a handle of
+// it, or of a folder on the same mount, that was never opened for data, and status what StatusOf
+// tells of it. None of them lies on a device, so one that does is known without statfs, which on
+// ext4 sums counters of every CPU and costs twice what statx does.
+void RefuseKernelInterface(int fd, const FileStatus& status, const std::filesystem::path& path) {
+  if (status.onADevice) {
     return;
   }
-#endif
   struct statfs system = {};
   if (::fstatfs(fd, &system) != 0) {
     ThrowErrno(errno, path);
@@ -148,6 +171,10 @@ void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
           std::string("A kernel interface (") + interface.name + "), not a settings file");
     }
   }
+}
+
+void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
+  RefuseKernelInterface(fd, StatusOf(fd, path.native()), path);
 }
 
 // Makes name in folder, empty, for reading and writing. O_EXCL never follows a symbolic link, so a
@@ -316,22 +343,16 @@ int OpenInOneCall(const std::filesystem::path& path, const OpenRules& rules) {
   return kTakeNextWay;
 }
 
-struct FileStatus {
-  mode_t type;
-  std::uint64_t length;
-};
-FileStatus StatusOf(int fd, const std::string& path);
-
 // Refuses a handle never opened for data of anything but a regular file on a file system of files.
 void RefuseAllButARegularFile(int fd, const std::filesystem::path& path) {
-  const mode_t type = StatusOf(fd, path.native()).type;
-  if (S_ISDIR(type)) {
+  const FileStatus status = StatusOf(fd, path.native());
+  if (S_ISDIR(status.type)) {
     ThrowFolder(path);
   }
-  if (!S_ISREG(type)) {
+  if (!S_ISREG(status.type)) {
     ThrowNotRegular(path);
   }
-  RefuseKernelInterface(fd, path);
+  RefuseKernelInterface(fd, status, path);
 }
 
 // The file found by O_PATH and checked, opened for data through the system's own link to it, so
@@ -442,24 +463,6 @@ int OpenByFolder(const std::filesystem::path& path, const OpenRules& rules) {
     return fd.Release();
   }
   ThrowErrno(ELOOP, path);
-}
-
-// The type and length of the open file, and nothing more: asking for the times too, as fstat
-// does, makes Linux give the next write a fine-grained timestamp, and then that write's fsync must
-// commit the inode to the journal, which makes a Save a third slower.
-FileStatus StatusOf(int fd, const std::string& path) {
-#ifdef STATX_TYPE
-  struct statx asked = {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &asked) == 0) {
-    return {asked.stx_mode, asked.stx_size};
-  }
-  // A kernel or sandbox without statx: fstat tells the same, only more slowly.
-#endif
-  struct stat status = {};
-  if (::fstat(fd, &status) != 0) {
-    ThrowErrno(errno, path);
-  }
-  return {status.st_mode, static_cast<std::uint64_t>(status.st_size)};
 }
 
 class PosixRecordFile final : public RecordFile {
