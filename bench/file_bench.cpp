@@ -125,11 +125,20 @@ void ReadSettings(benchmark::State& state) {
   Report(state, runs);
 }
 
-// What ReadSettings costs beyond finding a regular file without opening anything else.
+// What ReadSettings costs where the kernel has no one-call open, beyond finding a regular file
+// without opening anything else: the file found and reopened through /proc, as such a kernel has
+// it.
 void ReadSettingsBesideItsOpen(benchmark::State& state) {
   const Files files;
+  const settings_file::RecordFileOpener throughProc = [](const fs::path& path,
+                                                         settings_file::OpenMode mode) {
+    return settings_file::OpenRecordFileBy(settings_file::CheckedOpen::ThroughProc, path, mode);
+  };
   bench::Interleaved<2> runs({
-      [&] { benchmark::DoNotOptimize(settings_file::ReadSettings(files.Small())); },
+      [&] {
+        benchmark::DoNotOptimize(settings_file::ReadSettings(
+            files.Small(), settings_file::OpenMode::ReadOrCreate, throughProc));
+      },
       [&] { FloorReadRegularFileOnly(files.Small()); },
   });
   bench::RunAll(state, runs);

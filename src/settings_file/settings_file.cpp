@@ -255,8 +255,10 @@ void WriteWhole(RecordFile& file, const std::filesystem::path& path,
 
 SettingsFile::SettingsFile(const std::filesystem::path& path, OpenMode mode,
                            const RecordFileOpener& open)
-    : m_path(path), m_file(open(path, mode)), m_lockedForWriting(RulesOf(mode).locksForWriting) {
-  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, m_path);
+    : m_path(path.native()),
+      m_file(open(path, mode)),
+      m_lockedForWriting(RulesOf(mode).locksForWriting) {
+  LockFor(m_lockedForWriting ? LockUse::Writing : LockUse::Reading, *m_file, path);
 }
 
 SettingsValues SettingsFile::Read() { return ReadSettingsFrom(*m_file); }

@@ -61,7 +61,8 @@ class SettingsFile {
   [[nodiscard]] std::filesystem::path OpenedPath() const;
 
  private:
-  std::filesystem::path m_path;
+  // Made a std::filesystem::path only where one is needed: copying one copies each of its parts.
+  std::filesystem::path::string_type m_path;
   std::unique_ptr<RecordFile> m_file;
   bool m_lockedForWriting;
 };

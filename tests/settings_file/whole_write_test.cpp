@@ -467,8 +467,20 @@ class TellingFile final : public RecordFile {
     return m_real->ReadAt(offset, buffer);
   }
   void WriteAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
+    ++m_writes;
+    if (m_pauseAfterWrite == kPauseBeforePutBack && m_writes == 2) {
+      throw settings_file::FileError(ErrorCode::DiskFull, "settings.ini",
+                                     "No space left on device");
+    }
+    if (m_pauseAfterWrite == kPauseBeforePutBack && m_writes == 3) {
+      Send(m_socket);
+      (void)ByteCame(m_socket);
+      m_real->WriteAt(offset, bytes);
+      Send(m_socket);  // put back
+      return;
+    }
     m_real->WriteAt(offset, bytes);
-    if (++m_writes == m_pauseAfterWrite) {
+    if (m_writes == m_pauseAfterWrite) {
       Send(m_socket);
       (void)ByteCame(m_socket);
     }
@@ -487,6 +499,9 @@ class TellingFile final : public RecordFile {
   std::uint64_t Length() override { return m_real->Length(); }
   // In place of a write to pause after: pause before the flush, and tell once it is done.
   static constexpr int kPauseBeforeFlush = -1;
+  // Or: fail the second write as a full disk does, pause before the put-back writes the first
+  // record's old bytes again, and tell once they are written.
+  static constexpr int kPauseBeforePutBack = -2;
   void SetLength(std::uint64_t length) override { m_real->SetLength(length); }
   bool TryLock() override { return TellingWhenBusy(m_real->TryLock()); }
   bool TryReadLock() override { return TellingWhenBusy(m_real->TryReadLock()); }
@@ -603,6 +618,23 @@ TEST(SignalDuringFlushTest, WaitsUntilTheBytesAreFlushedThenTakesItsCourse) {
   EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its flush";
   EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
   EXPECT_EQ(ReadBytes(game.file), AllFiveIn(Bytes(20, 0xEE)));
+}
+
+// The old bytes put back after a failed write before a signal that came meanwhile ends the writer.
+TEST(SignalDuringPutBackTest, WaitsUntilTheOldBytesAreBackThenTakesItsCourse) {
+  TempFolder folder;
+  const fs::path file = folder / "settings.ini";
+  WriteBytes(file, Bytes(20, 0xEE));
+  const Sockets sockets;
+  const pid_t writer =
+      StartWriter(file, kAllFive, sockets.Child(), TellingFile::kPauseBeforePutBack);
+  ASSERT_GT(writer, 0);
+  ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its put-back";
+  ASSERT_EQ(::kill(writer, SIGTERM), 0);
+  Send(sockets.Parent());
+  EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its put-back";
+  EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
+  EXPECT_EQ(ReadBytes(file), Bytes(20, 0xEE));
 }
 
 // Readers that start while a write is midway, after which write.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
@@ -125,9 +126,40 @@ constexpr std::array kKernelInterfaces{
     KernelInterface{0xde5e81e4, "efivarfs"},   KernelInterface{0xcafe4a11, "bpf"},
 };
 
+struct FileStatus {
+  mode_t type;
+  std::uint64_t length;
+  // Whether its file system lies on a device: numbered with a major other than 0, which the kernel
+  // gives none of the file systems without one.
+  bool onADevice;
+};
+
+// The type and length of the open file, and its file system's device, and nothing more: asking
+// for the times too, as fstat does, makes Linux give the next write a fine-grained timestamp, and
+// then that write's fsync must commit the inode to the journal, which makes a Save a third slower.
+FileStatus StatusOf(int fd, const std::string& path) {
+#ifdef STATX_TYPE
+  struct statx asked = {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &asked) == 0) {
+    return {asked.stx_mode, asked.stx_size, asked.stx_dev_major != 0};
+  }
+  // A kernel or sandbox without statx: fstat tells the same, only more slowly.
+#endif
+  struct stat status = {};
+  if (::fstat(fd, &status) != 0) {
+    ThrowErrno(errno, path);
+  }
+  return {status.st_mode, static_cast<std::uint64_t>(status.st_size), major(status.st_dev) != 0};
+}
+
 // Refuses, as it refuses a device, what lies on a file system of the kernel's: fd is a handle of
-// it, or of a folder on the same mount, that was never opened for data.
-void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
+// it, or of a folder on the same mount, that was never opened for data, and status what StatusOf
+// tells of it. None of them lies on a device, so one that does is known without statfs, which on
+// ext4 sums counters of every CPU and costs twice what statx does.
+void RefuseKernelInterface(int fd, const FileStatus& status, const std::filesystem::path& path) {
+  if (status.onADevice) {
+    return;
+  }
   struct statfs system = {};
   if (::fstatfs(fd, &system) != 0) {
     ThrowErrno(errno, path);
@@ -139,6 +171,10 @@ void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
           std::string("A kernel interface (") + interface.name + "), not a settings file");
     }
   }
+}
+
+void RefuseKernelInterface(int fd, const std::filesystem::path& path) {
+  RefuseKernelInterface(fd, StatusOf(fd, path.native()), path);
 }
 
 // Makes name in folder, empty, for reading and writing. O_EXCL never follows a symbolic link, so a
@@ -174,22 +210,25 @@ Found Find(const std::filesystem::path& path, bool creates) {
 }
 
 // The folder a path names its file in, and the file's name there; none where the path's last part
-// names no file in a folder ("/", "a/", "a/.", "..").
+// names no file in a folder ("/", "a/", "a/.", ".."). Read from the text itself, as a
+// std::filesystem::path made of each part costs more than the open it serves.
 struct Named {
-  std::filesystem::path folder;
+  std::string folder;
   std::string name;
 };
-std::optional<Named> NamedIn(const std::filesystem::path& path) {
-  std::string name = path.filename().native();
+std::optional<Named> NamedIn(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") {
     return std::nullopt;
   }
-  const std::filesystem::path folder = path.parent_path();
-  return Named{folder.empty() ? std::filesystem::path(".") : folder, std::move(name)};
+  if (slash == std::string::npos) {
+    return Named{".", std::move(name)};
+  }
+  return Named{slash == 0 ? "/" : path.substr(0, slash), std::move(name)};
 }
 
-OwnedFd OpenFolder(int from, const std::filesystem::path& folder,
-                   const std::filesystem::path& path) {
+OwnedFd OpenFolder(int from, const std::string& folder, const std::filesystem::path& path) {
   OwnedFd fd(OpenFdAt(from, folder.c_str(), O_PATH | O_DIRECTORY));
   if (fd.Get() < 0) {
     ThrowErrno(errno, path);
@@ -260,7 +299,7 @@ int OpenRegularAt(int folder, const char* name, int access) {
 // The one call that opens nothing but a regular file (openat2 with OPENAT2_REGULAR: anything else
 // is refused before its open routine runs), in the folder checked for a kernel interface.
 int OpenInOneCall(const std::filesystem::path& path, const OpenRules& rules) {
-  const std::optional<Named> named = NamedIn(path);
+  const std::optional<Named> named = NamedIn(path.native());
   if (!named) {
     return kTakeNextWay;
   }
@@ -304,22 +343,16 @@ int OpenInOneCall(const std::filesystem::path& path, const OpenRules& rules) {
   return kTakeNextWay;
 }
 
-struct FileStatus {
-  mode_t type;
-  std::uint64_t length;
-};
-FileStatus StatusOf(int fd, const std::filesystem::path& path);
-
 // Refuses a handle never opened for data of anything but a regular file on a file system of files.
 void RefuseAllButARegularFile(int fd, const std::filesystem::path& path) {
-  const mode_t type = StatusOf(fd, path).type;
-  if (S_ISDIR(type)) {
+  const FileStatus status = StatusOf(fd, path.native());
+  if (S_ISDIR(status.type)) {
     ThrowFolder(path);
   }
-  if (!S_ISREG(type)) {
+  if (!S_ISREG(status.type)) {
     ThrowNotRegular(path);
   }
-  RefuseKernelInterface(fd, path);
+  RefuseKernelInterface(fd, status, path);
 }
 
 // The file found by O_PATH and checked, opened for data through the system's own link to it, so
@@ -367,7 +400,7 @@ constexpr int kMostLinks = 40;
 // checked. A link changed meanwhile can lead to nothing but the file checked; only another file
 // renamed into its place between the check and the open can be opened, and it is then refused.
 int OpenByFolder(const std::filesystem::path& path, const OpenRules& rules) {
-  std::optional<Named> named = NamedIn(path);
+  std::optional<Named> named = NamedIn(path.native());
   if (!named) {
     const OwnedFd what(OpenFd(path.c_str(), O_PATH));
     if (what.Get() < 0) {
@@ -432,27 +465,9 @@ int OpenByFolder(const std::filesystem::path& path, const OpenRules& rules) {
   ThrowErrno(ELOOP, path);
 }
 
-// The type and length of the open file, and nothing more: asking for the times too, as fstat
-// does, makes Linux give the next write a fine-grained timestamp, and then that write's fsync must
-// commit the inode to the journal, which makes a Save a third slower.
-FileStatus StatusOf(int fd, const std::filesystem::path& path) {
-#ifdef STATX_TYPE
-  struct statx asked = {};
-  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &asked) == 0) {
-    return {asked.stx_mode, asked.stx_size};
-  }
-  // A kernel or sandbox without statx: fstat tells the same, only more slowly.
-#endif
-  struct stat status = {};
-  if (::fstat(fd, &status) != 0) {
-    ThrowErrno(errno, path);
-  }
-  return {status.st_mode, static_cast<std::uint64_t>(status.st_size)};
-}
-
 class LinuxRecordFile final : public RecordFile {
  public:
-  LinuxRecordFile(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
+  LinuxRecordFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
   LinuxRecordFile(const LinuxRecordFile&) = delete;
   LinuxRecordFile& operator=(const LinuxRecordFile&) = delete;
   ~LinuxRecordFile() override {
@@ -567,7 +582,8 @@ class LinuxRecordFile final : public RecordFile {
   }
 
   int m_fd;
-  std::filesystem::path m_path;
+  // Made a std::filesystem::path only for a report: copying one copies each of its parts.
+  std::string m_path;
 };
 
 }  // namespace
@@ -585,7 +601,7 @@ std::unique_ptr<RecordFile> OpenRecordFileBy(CheckedOpen way, const std::filesys
   if (fd == kTakeNextWay) {
     fd = OpenByFolder(path, rules);
   }
-  return std::make_unique<LinuxRecordFile>(fd, path);
+  return std::make_unique<LinuxRecordFile>(fd, path.native());
 }
 
 std::unique_ptr<RecordFile> OpenRecordFile(const std::filesystem::path& path, OpenMode mode) {
