@@ -1,5 +1,7 @@
 // Reading a settings-ini command line: which arguments are options, which command they ask for,
 // and why one cannot be carried out as written.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -9,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/conventions.h"
 #include "errors/run_time_error.h"
@@ -29,7 +32,8 @@ bool LooksLikeAnOption(std::string_view argument) {
 
 // --help, -h, or the system's own way of asking (/? on Windows).
 bool AsksForHelp(std::string_view argument) {
-  return argument == "-h" || argument == "--help" ||
+  const OptionDescription* option = OptionNamed(argument);
+  return (option != nullptr && option->command == CommandKind::Help) ||
          (!kSystemConventions.helpSwitch.empty() && argument == kSystemConventions.helpSwitch);
 }
 
@@ -53,29 +57,34 @@ UsageError UnknownName(std::string_view name) {
 // A command line sorted into its options and its operands. An option may stand anywhere before
 // the first "--"; after it, every argument is an operand.
 struct Arguments {
-  std::optional<CommandKind> asked;  // --help or --version, whichever came first
-  bool json = false;
-  bool force = false;
-  std::optional<UsageError> unknownOption;  // the first
-  std::vector<std::string_view> operands;   // in the order given
+  std::optional<CommandKind> asked;           // --help or --version, whichever came first
+  std::array<bool, kOptions.size()> given{};  // each option of a command, by Option
+  std::optional<UsageError> unknownOption;    // the first
+  std::vector<std::string_view> operands;     // in the order given
+
+  bool& Given(Option option) { return given.at(static_cast<std::size_t>(option)); }
+  [[nodiscard]] bool Given(Option option) const {
+    return given.at(static_cast<std::size_t>(option));
+  }
 };
 
 Arguments Sorted(std::span<const std::string> arguments) {
   Arguments sorted;
   bool endOfOptions = false;
   for (const std::string& argument : arguments) {
+    const OptionDescription* option = OptionNamed(argument);
     if (!endOfOptions && AsksForHelp(argument)) {
       sorted.asked = sorted.asked.value_or(CommandKind::Help);
     } else if (endOfOptions || !LooksLikeAnOption(argument)) {
       sorted.operands.emplace_back(argument);
     } else if (argument == "--") {
       endOfOptions = true;
-    } else if (argument == "--version") {
-      sorted.asked = sorted.asked.value_or(CommandKind::Version);
-    } else if (argument == "--json") {
-      sorted.json = true;
-    } else if (argument == "--force") {
-      sorted.force = true;
+    } else if (option != nullptr) {
+      if (option->Asks()) {
+        sorted.asked = sorted.asked.value_or(option->command);
+      } else {
+        sorted.Given(option->option) = true;
+      }
     } else if (!sorted.unknownOption) {
       sorted.unknownOption = NotTaken(argument);
     }
@@ -129,24 +138,19 @@ std::variant<Command, UsageError> Parse(std::span<const std::string> arguments) 
     return UsageError{"no command given"};
   }
   const std::string_view name = sorted.operands.front();
-  Command command;
-  if (name == "show") {
-    command.kind = CommandKind::Show;
-  } else if (name == "get") {
-    command.kind = CommandKind::Get;
-  } else if (name == "set") {
-    command.kind = CommandKind::Set;
-  } else {
+  const auto described = std::ranges::find(kCommands, name, &CommandDescription::name);
+  if (described == kCommands.end()) {
     return UsageError{"unknown command " + Quoted(name)};
   }
-  if (sorted.json && command.kind != CommandKind::Show) {
-    return NotTaken("--json");
+  Command command;
+  command.kind = described->kind;
+  for (const OptionDescription& option : kOptions) {
+    if (sorted.Given(option.option) && option.command != command.kind) {
+      return NotTaken(option.longName);
+    }
   }
-  if (sorted.force && command.kind != CommandKind::Set) {
-    return NotTaken("--force");
-  }
-  command.json = sorted.json;
-  command.force = sorted.force;
+  command.json = sorted.Given(Option::Json);
+  command.force = sorted.Given(Option::Force);
   const std::span<const std::string_view> operands(sorted.operands);
   if (operands.size() < 2) {
     return UsageError{"missing FILE"};

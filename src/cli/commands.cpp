@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/conventions.h"
 #include "editor/value_text.h"
 #include "errors/run_time_error.h"
@@ -26,28 +27,68 @@ using settings_file::SettingsValues;
 using settings_file::kRecords;
 using settings_file::RecordDescription;
 
-// The usage, naming the program as the system does.
-std::string Usage() {
-  const std::string name(kSystemConventions.programName);
-  std::string helpSwitches = "-h | --help";
-  if (!kSystemConventions.helpSwitch.empty()) {
-    helpSwitches.append(" | ").append(kSystemConventions.helpSwitch);
+std::string Spelled(Option option) { return std::string(Described(option).longName); }
+
+// An option of the command's as the usage writes it, if it stands at place.
+void AppendOptions(std::string& line, CommandKind kind, OptionPlace place) {
+  for (const OptionDescription& option : kOptions) {
+    if (option.command == kind && option.place == place) {
+      line.append(" [").append(option.longName).append("]");
+    }
   }
-  return "Usage: " + name + " show FILE [--json]\n       " + name + " get FILE NAME\n       " +
-         name + " set [--force] FILE NAME=TEXT [NAME=TEXT ...]\n       " + name + " " +
-         helpSwitches + " | --version\n";
 }
 
-constexpr std::string_view kHelpBeforeNames =
-    "\n"
-    "Reads and sets the five values of the tank game's settings.ini, by the editor's rules.\n"
-    "\n"
-    "  show   prints each value as a NAME=VALUE line; with --json, one JSON object\n"
-    "  get    prints one value\n"
-    "  set    sets the values named; if one name or value is wrong, nothing is written;\n"
-    "         a file that holds text is refused, as it is not the game's, unless --force\n"
-    "\n"
-    "NAME, in either form and in any case:\n";
+// The usage, naming the program as the system does: a line for each command, then the options
+// that stand alone, the system's own way of asking for the help after the others.
+std::string Usage() {
+  const std::string name(kSystemConventions.programName);
+  std::string text = "Usage:";
+  for (const CommandDescription& command : kCommands) {
+    text.append(text.ends_with('\n') ? "       " : " ")
+        .append(name)
+        .append(" ")
+        .append(command.name);
+    AppendOptions(text, command.kind, OptionPlace::BeforeOperands);
+    text.append(" ").append(command.operands);
+    AppendOptions(text, command.kind, OptionPlace::AfterOperands);
+    text.append("\n");
+  }
+  text.append("       ").append(name);
+  const char* separator = " ";
+  const auto append = [&](std::string_view spelling) {
+    text.append(separator).append(spelling);
+    separator = " | ";
+  };
+  for (const OptionDescription& option : kOptions) {
+    if (option.place != OptionPlace::Alone) {
+      continue;
+    }
+    if (!option.shortName.empty()) {
+      append(option.shortName);
+    }
+    append(option.longName);
+    if (option.command == CommandKind::Help && !kSystemConventions.helpSwitch.empty()) {
+      append(kSystemConventions.helpSwitch);
+    }
+  }
+  return text.append("\n");
+}
+
+std::string HelpBeforeNames() {
+  return "\n"
+         "Reads and sets the five values of the tank game's settings.ini, by the editor's rules.\n"
+         "\n"
+         "  show   prints each value as a NAME=VALUE line; with " +
+         Spelled(Option::Json) +
+         ", one JSON object\n"
+         "  get    prints one value\n"
+         "  set    sets the values named; if one name or value is wrong, nothing is written;\n"
+         "         a file that holds text is refused, as it is not the game's, unless " +
+         Spelled(Option::Force) +
+         "\n"
+         "\n"
+         "NAME, in either form and in any case:\n";
+}
 
 constexpr std::string_view kHelpAfterNames =
     "\n"
@@ -70,7 +111,7 @@ std::string Help() {
   for (const RecordDescription& value : kRecords) {
     width = std::max(width, value.longName.size());
   }
-  std::string text = Usage().append(kHelpBeforeNames);
+  std::string text = Usage().append(HelpBeforeNames());
   for (const RecordDescription& value : kRecords) {
     std::string what(value.label.substr(0, value.label.find_last_not_of(':') + 1));
     what.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(what.front())));
@@ -150,9 +191,9 @@ Outcome ExecuteOrThrow(const Command& command) {
       settings_file::SettingsFile file(PathOf(command.file),
                                        settings_file::OpenMode::WriteExisting);
       if (!command.force && file.HoldsText()) {
-        throw settings_file::FileError(
-            errors::ErrorCode::NotTheSettingsFile, file.OpenedPath(),
-            "it " + settings_file::HoldsTextWarning("set") + "; --force writes it all the same");
+        throw settings_file::FileError(errors::ErrorCode::NotTheSettingsFile, file.OpenedPath(),
+                                       "it " + settings_file::HoldsTextWarning("set") + "; " +
+                                           Spelled(Option::Force) + " writes it all the same");
       }
       const std::vector<settings_file::RecordValue> records = RecordValues(command.assignments);
       const auto held = settings_file::HoldSignals();

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "settings_file/held_signals.h"
 #include "settings_file/records.h"
 
@@ -19,8 +20,6 @@ inline constexpr int kSuccess = 0;
 inline constexpr int kFailure = 1;
 // The command line itself is wrong: a one-line reason and the usage.
 inline constexpr int kUsageError = 2;
-
-enum class CommandKind { Help, Version, Show, Get, Set };
 
 // One NAME=TEXT of set.
 struct Assignment {

@@ -28,13 +28,12 @@ struct RecordDescription {
 };
 
 // The five records, in ascending record order, which is also the order of their boxes from top
-// to bottom.
+// to bottom; the rows are in records.def, which the build reads too.
 inline constexpr std::array<RecordDescription, 5> kRecords{{
-    {2, &SettingsValues::STI, "main-timer-interval", "STI", "Interval of main timer ('form1'):"},
-    {3, &SettingsValues::SCL, "current-level", "SCL", "Current level:"},
-    {5, &SettingsValues::SN, "max-tanks", "SN", "Maximal number of tanks at the same time:"},
-    {6, &SettingsValues::SMT, "tanks-to-destroy", "SMT", "Number of tanks to destroy:"},
-    {7, &SettingsValues::SLI, "form4-timer-interval", "SLI", "Interval of timer on 'form4':"},
+#define SIE_RECORD(record, shortName, longName, label) \
+  {record, &SettingsValues::shortName, longName, #shortName, label},
+#include "settings_file/records.def"
+#undef SIE_RECORD
 }};
 
 // Whether record is one of the five; has no side effects.

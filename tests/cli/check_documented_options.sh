@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Every option settings-ini takes is named by its --help and by its manual page, and every option
 # either of them names is one it takes.
-# Usage: check_documented_options.sh PROGRAM MANUAL-PAGE
+# Usage: check_documented_options.sh PROGRAM MANUAL-PAGE OPTION-NAMES
+# OPTION-NAMES is the build's list of every name of every option in the command line's table, one
+# to a line.
 set -euo pipefail
 program=$1
 page=$2
-taken=(-h --help --version --json --force)
+mapfile -t taken <"$3"
+[ "${#taken[@]}" -gt 0 ] || { echo "FAIL: $3 names no option"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
