@@ -622,19 +622,17 @@ TEST(SignalDuringFlushTest, WaitsUntilTheBytesAreFlushedThenTakesItsCourse) {
 
 // The old bytes put back after a failed write before a signal that came meanwhile ends the writer.
 TEST(SignalDuringPutBackTest, WaitsUntilTheOldBytesAreBackThenTakesItsCourse) {
-  TempFolder folder;
-  const fs::path file = folder / "settings.ini";
-  WriteBytes(file, Bytes(20, 0xEE));
+  const test_support::SettingsFolder game(Bytes(20, 0xEE));
   const Sockets sockets;
   const pid_t writer =
-      StartWriter(file, kAllFive, sockets.Child(), TellingFile::kPauseBeforePutBack);
+      StartWriter(game.file, kAllFive, sockets.Child(), TellingFile::kPauseBeforePutBack);
   ASSERT_GT(writer, 0);
   ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its put-back";
   ASSERT_EQ(::kill(writer, SIGTERM), 0);
   Send(sockets.Parent());
   EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its put-back";
   EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
-  EXPECT_EQ(ReadBytes(file), Bytes(20, 0xEE));
+  EXPECT_EQ(ReadBytes(game.file), Bytes(20, 0xEE));
 }
 
 // Readers that start while a write is midway, after which write.
