@@ -51,7 +51,7 @@ stage 40-passes 'run_ctest passes --test-dir build/killed -LE killer'
 stage 50-no-ctest 'echo "no test run"'
 
 status=0
-./scripts/test >run.log 2>&1 || status=$?
+{ ./scripts/test; } >run.log 2>&1 || status=$?
 [ "$status" -ne 0 ] || fail "scripts/test passed; its output: $(cat run.log)"
 # Its lines after the last blank one, but the times.
 ending=$(tac run.log | sed '/^$/q' | tac | grep -vE ' [0-9]+ min [0-9]{2} s$')
