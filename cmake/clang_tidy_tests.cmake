@@ -28,9 +28,9 @@ foreach(index RANGE ${last})
   # The build's GCC-only warning flags mean nothing to clang, and are no finding.
   add_test(sources_pass_clang_tidy:${name} ${SIE_CLANG_TIDY} -quiet -p ${SIE_BINARY_DIR}
            --extra-arg=-Wno-unknown-warning-option ${source})
-  # The static analyzer's time grows with the file, a second or so for each thousand bytes: the
+  # The static analyzer's time grows with the file's size, which CTest's COST ranks them by: the
   # largest start first, so that no long one is left running alone at the end.
   file(SIZE ${source} bytes)
-  math(EXPR seconds "1 + ${bytes} / 1000")
-  set_tests_properties(sources_pass_clang_tidy:${name} PROPERTIES COST ${seconds} LABELS clang-tidy)
+  math(EXPR cost "1 + ${bytes} / 1000")
+  set_tests_properties(sources_pass_clang_tidy:${name} PROPERTIES COST ${cost} LABELS clang-tidy)
 endforeach()

@@ -1,7 +1,7 @@
 # A GoogleTest executable's tests as CTest tests. Built for the machine it runs on, each test is
 # one, as gtest_discover_tests makes them. Under Wine (the Windows cross build) each suite is one,
-# its tests in one process: a Wine process takes 0.15 s of a core to start and end, and one per
-# test (491) kept two cores busy for 75 s where one per suite (74) does for 30.
+# its tests in one process: a Wine process takes long to start and end, and one per test costs
+# several times the processor time of one per suite (docs/testing.md has the figures measured).
 #   sie_discover_gtests(target [PROPERTIES name value...])
 # Under Wine the executable lists its suites when CTest starts, not when it is linked, so that the
 # build needs no Wine, and again only once it is rebuilt.
