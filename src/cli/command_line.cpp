@@ -68,7 +68,7 @@ struct Arguments {
   }
 };
 
-Arguments Sorted(std::span<const std::string> arguments) {
+Arguments OptionsAndOperands(std::span<const std::string> arguments) {
   Arguments sorted;
   bool endOfOptions = false;
   for (const std::string& argument : arguments) {
@@ -127,7 +127,7 @@ std::variant<Command, UsageError> Set(Command command, std::span<const std::stri
 }  // namespace
 
 std::variant<Command, UsageError> Parse(std::span<const std::string> arguments) {
-  const Arguments sorted = Sorted(arguments);
+  const Arguments sorted = OptionsAndOperands(arguments);
   if (sorted.asked) {
     return Command{.kind = *sorted.asked};
   }

@@ -229,7 +229,8 @@ Outcome Run(std::span<const std::string> arguments) {
     }
     return Execute(std::get<Command>(parsed));
   } catch (const std::bad_alloc&) {
-    return Failure("out of memory");
+    // In the words the window uses.
+    return Failure(errors::ReportLine(errors::RunTimeError(errors::ErrorCode::OutOfMemory, "")));
   } catch (const std::exception& error) {
     return Failure(error.what());
   }

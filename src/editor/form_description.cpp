@@ -34,6 +34,7 @@ constexpr std::array kControls{
     ControlDescription{
         ControlId::cmdSave1, "cmdSave1", CommandButton, "Save", {2760, 2640, 1575, 375}, 0, false},
 };
+static_assert(kControls.size() == kControlCount, "every control is described once");
 
 // Each record has its label and then its box, named txt and the record's short name.
 static_assert([] {

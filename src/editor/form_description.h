@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ enum class ControlId {
   cmdLoad1,
   cmdSave1,
 };
+// How many controls the window has: one for each ControlId.
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(ControlId::cmdSave1) + 1;
 
 // A position and size in twips (1/1440 inch) from the top-left corner of the client area.
 struct TwipsRect {

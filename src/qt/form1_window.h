@@ -38,7 +38,7 @@ class Form1Window final : public QWidget, public editor::FormView {
 
   [[nodiscard]] editor::Form1& Form() { return m_form; }
   // The system's dialogs over this window, whichever dialogs its commands show.
-  [[nodiscard]] editor::Dialogs& SystemDialogsOverIt() { return m_systemDialogs; }
+  [[nodiscard]] editor::Dialogs& RealDialogs() { return m_systemDialogs; }
   // How much the table's geometry grew so that the default font's texts show whole.
   [[nodiscard]] double LayoutScale() const { return m_layoutScale; }
   [[nodiscard]] QWidget* Widget(editor::ControlId id) const;

@@ -10,7 +10,7 @@
 
 #include "editor/form1.h"
 #include "editor/form_description.h"
-#include "settings_file/record_rules.h"
+#include "settings_file/record_file.h"
 #include "win32/dialogs.h"
 
 namespace win32 {
@@ -44,7 +44,7 @@ class MainWindow final : public editor::FormView {
   [[nodiscard]] UINT Dpi() const { return m_dpi; }
   [[nodiscard]] editor::Form1& Form() { return m_form; }
   // The system's dialogs over this window, whichever dialogs its commands show.
-  [[nodiscard]] editor::Dialogs& SystemDialogsOverIt() { return m_systemDialogs; }
+  [[nodiscard]] editor::Dialogs& RealDialogs() { return m_systemDialogs; }
 
   [[nodiscard]] std::string BoxText(editor::ControlId box) const override;
   void SetBoxText(editor::ControlId box, std::string_view text) override;
@@ -72,7 +72,7 @@ class MainWindow final : public editor::FormView {
 
   SystemDialogs m_systemDialogs{*this};
   HWND m_window = nullptr;
-  std::array<HWND, 12> m_controls{};
+  std::array<HWND, editor::kControlCount> m_controls{};
   HFONT m_font = nullptr;
   UINT m_dpi = 96;
   double m_fontScale = 1.0;

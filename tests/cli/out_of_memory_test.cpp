@@ -83,7 +83,8 @@ TEST(OutOfMemoryTest, ASetThatRunsOutAtAnyAllocationEndsInOneReportAndLeavesTheF
     }
     EXPECT_EQ(outcome.status, cli::kFailure) << "at allocation " << failing;
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "settings-ini: out of memory\n") << "at allocation " << failing;
+    EXPECT_EQ(outcome.err, "settings-ini: Run-time error '7': Out of memory\n")
+        << "at allocation " << failing;
     const Bytes now = test_support::ReadBytes(game.file);
     EXPECT_TRUE(now == before || now == after) << "at allocation " << failing;
   }

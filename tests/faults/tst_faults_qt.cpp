@@ -89,7 +89,7 @@ struct Window {
       : window(dialogs, std::move(open)) {
     dialogs.chooseFile = [this](std::span<const editor::FileFilter>, std::string_view,
                                 const fs::path&) { return std::exchange(answer, fs::path()); };
-    dialogs.system = &window.SystemDialogsOverIt();
+    dialogs.system = &window.RealDialogs();
     window.show();
   }
 

@@ -85,7 +85,7 @@ class TestForm1Window : public QObject {
   void Retype(ControlId id, const QString& text) { test_support::Retype(Box(id), text); }
   // From here on the dialogs the test does not script are the real ones over the window.
   [[nodiscard]] bool LeaveToTheRealDialogs() {
-    m_dialogs.system = &m_window->SystemDialogsOverIt();
+    m_dialogs.system = &m_window->RealDialogs();
     return QTest::qWaitForWindowActive(m_window.get(), kPatienceMs);
   }
 

@@ -255,7 +255,7 @@ class TestOpenFilter : public QObject {
       reports << QString::fromStdString(errors::ReportText(error));
     };
     qt_front_end::Form1Window window(dialogs);
-    dialogs.system = &window.SystemDialogsOverIt();
+    dialogs.system = &window.RealDialogs();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window, kPatienceMs));
     test_support::WhenModalShown<QFileDialog>(&guard, [&](QFileDialog* dialog) {

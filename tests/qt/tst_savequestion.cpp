@@ -95,7 +95,7 @@ class TestSaveQuestion : public QObject {
       m_reports << QString::fromStdString(errors::ReportText(error));
     };
     m_window = std::make_unique<Form1Window>(m_dialogs);
-    m_dialogs.system = &m_window->SystemDialogsOverIt();
+    m_dialogs.system = &m_window->RealDialogs();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTest::mouseClick(Button(ControlId::cmdLoad1), Qt::LeftButton);

@@ -142,7 +142,7 @@ class Win32QuestionTest : public ::testing::TestWithParam<KeyCase>,
   void SetUp() override {
     WriteBytes(file, kLoaded);
     dialogs.file = file;
-    dialogs.system = &window.SystemDialogsOverIt();
+    dialogs.system = &window.RealDialogs();
     window.Show(SW_SHOWNORMAL);
     driver.Pump();
     driver.Click(ControlId::cmdLoad1);
@@ -274,7 +274,7 @@ TEST(Win32OpenFolderTest, AfterALoadTheRealOpenDialogStartsInTheLoadedFilesFolde
   dialogs.first = dialogs.file;
   WriteBytes(dialogs.file, kLoaded);
   win32::MainWindow window(::GetModuleHandleW(nullptr), dialogs);
-  dialogs.system = &window.SystemDialogsOverIt();
+  dialogs.system = &window.RealDialogs();
   WindowDriver driver(window);
   window.Show(SW_SHOWNORMAL);
   driver.Pump();
