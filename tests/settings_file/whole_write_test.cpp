@@ -605,35 +605,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"FileSizeAfterTheFirst", SIGXFSZ, 1, 0}),
     test_support::RowName());
 
-// The bytes written through to the disk before a signal that came meanwhile ends the writer.
-TEST(SignalDuringFlushTest, WaitsUntilTheBytesAreFlushedThenTakesItsCourse) {
-  const test_support::SettingsFolder game(Bytes(20, 0xEE));
+// A signal that comes during the flush, or during the put-back after a failed write, ends the
+// writer only once that step is done: the bytes are on the disk, or the old ones are back.
+struct HeldStepCase {
+  const char* name;
+  int pause;
+  const char* step;
+  Bytes after;
+};
+
+void PrintTo(const HeldStepCase& row, std::ostream* out) { *out << row.name; }
+
+class SignalDuringAStepTest : public ::testing::TestWithParam<HeldStepCase>,
+                              protected test_support::SettingsFolder {
+ protected:
+  SignalDuringAStepTest() : SettingsFolder(Bytes(20, 0xEE)) {}
+};
+
+TEST_P(SignalDuringAStepTest, WaitsUntilTheStepIsDoneThenTakesItsCourse) {
+  const HeldStepCase& row = GetParam();
   const Sockets sockets;
-  const pid_t writer =
-      StartWriter(game.file, kAllFive, sockets.Child(), TellingFile::kPauseBeforeFlush);
+  const pid_t writer = StartWriter(file, kAllFive, sockets.Child(), row.pause);
   ASSERT_GT(writer, 0);
-  ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its flush";
+  ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its " << row.step;
   ASSERT_EQ(::kill(writer, SIGTERM), 0);
   Send(sockets.Parent());
-  EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its flush";
+  EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its " << row.step;
   EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
-  EXPECT_EQ(ReadBytes(game.file), AllFiveIn(Bytes(20, 0xEE)));
+  EXPECT_EQ(ReadBytes(file), row.after);
 }
 
-// The old bytes put back after a failed write before a signal that came meanwhile ends the writer.
-TEST(SignalDuringPutBackTest, WaitsUntilTheOldBytesAreBackThenTakesItsCourse) {
-  const test_support::SettingsFolder game(Bytes(20, 0xEE));
-  const Sockets sockets;
-  const pid_t writer =
-      StartWriter(game.file, kAllFive, sockets.Child(), TellingFile::kPauseBeforePutBack);
-  ASSERT_GT(writer, 0);
-  ASSERT_TRUE(ByteCame(sockets.Parent())) << "the writer never reached its put-back";
-  ASSERT_EQ(::kill(writer, SIGTERM), 0);
-  Send(sockets.Parent());
-  EXPECT_TRUE(ByteCame(sockets.Parent())) << "the signal ended the writer before its put-back";
-  EXPECT_EQ(EndOf(writer), 128 + SIGTERM);
-  EXPECT_EQ(ReadBytes(game.file), Bytes(20, 0xEE));
-}
+INSTANTIATE_TEST_SUITE_P(Steps, SignalDuringAStepTest,
+                         ::testing::Values(HeldStepCase{"Flush", TellingFile::kPauseBeforeFlush,
+                                                        "flush", AllFiveIn(Bytes(20, 0xEE))},
+                                           HeldStepCase{"PutBack", TellingFile::kPauseBeforePutBack,
+                                                        "put-back", Bytes(20, 0xEE)}),
+                         test_support::RowName());
 
 // Readers that start while a write is midway, after which write.
 class ReadDuringWriteTest : public ::testing::TestWithParam<int>,
