@@ -241,7 +241,7 @@ void Form1::AskAboutChanges(const std::filesystem::path& opened, const SettingsV
 }
 
 void Form1::AskAboutText(const std::filesystem::path& opened) {
-  const std::string text = "The file " + QuotedPath(opened) + " " +
+  const std::string text = "The file " + settings_file::QuotedFileName(opened, m_filePath) + " " +
                            settings_file::HoldsTextWarning("Save") +
                            ".\n\nWrite the values into it all the same?";
   enum Answer : std::size_t { Write, Cancel };

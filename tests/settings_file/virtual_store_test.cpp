@@ -248,6 +248,23 @@ TEST_P(VirtualizedFolderTest, SavesCheckComparesWithTheCopyAndItsQuestionNamesIt
   EXPECT_EQ(ReadBytes(game.original), kGameOriginal);
 }
 
+TEST_P(VirtualizedFolderTest, SavesTextQuestionNamesTheCopy) {
+  const Bytes text = {'[', 'G', 'a', 'm', 'e', ']', '\r', '\n', 'L',
+                      'e', 'v', 'e', 'l', '=', '3', '\r', '\n'};
+  game.LayCopy(text);
+  test_support::ScriptedView view;
+  editor::Form1 form(view, view);
+  view.answers = {game.original};
+  form.Load();
+  view.choices = {"Cancel"};
+  form.Save();
+  ASSERT_EQ(view.questions.size(), 1U);
+  EXPECT_EQ(Occurrences(view.questions.front().text, NamedCopy(game.copy, game.original)), 1U)
+      << view.questions.front().text;
+  EXPECT_EQ(ReadBytes(game.copy), text);
+  EXPECT_EQ(ReadBytes(game.original), kGameOriginal);
+}
+
 INSTANTIATE_TEST_SUITE_P(Folders, VirtualizedFolderTest,
                          ::testing::Values(FolderRow{"ProgramFilesX86", L"C:\\Program Files (x86)"},
                                            FolderRow{"ProgramFiles", L"C:\\Program Files"}),
